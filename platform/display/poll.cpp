@@ -1,0 +1,68 @@
+#include "platform/display/poll.h"
+
+#include <atomic>
+#include <csignal>
+
+#include "platform/display/frontend.h"
+#include "platform/dos/clock.h"
+#include "platform/dos/system.h"
+#include "platform/machine.h"
+
+namespace pc {
+
+namespace {
+std::atomic<int> g_stop_signal{0};  // async-signal-safe by being lock-free
+static_assert(std::atomic<int>::is_always_lock_free);
+
+constexpr auto kOutputInterval = std::chrono::milliseconds(16);
+constexpr auto kTightLoop = std::chrono::milliseconds(2);
+constexpr auto kIdleWait = std::chrono::milliseconds(10);
+}  // namespace
+
+void RequestStop(int signal_number) { g_stop_signal.store(signal_number); }
+int StopRequested() { return g_stop_signal.load(); }
+
+void PresentNow() {
+  Machine& m = TheMachine();
+  if (!m.frontend) return;
+  m.frontend->Present();
+  m.presented_generation = m.video_generation;
+  m.last_present = std::chrono::steady_clock::now();
+}
+
+void NoteOutput() {
+  Machine& m = TheMachine();
+  if (!m.frontend || m.presented_generation == m.video_generation) return;
+  auto now = std::chrono::steady_clock::now();
+  if (now - m.last_present >= kOutputInterval) PresentNow();
+}
+
+void WaitForInput(std::chrono::milliseconds timeout) {
+  Machine& m = TheMachine();
+  if (m.frontend) m.frontend->WaitInput(timeout);
+  if (m.virtual_clock && timeout.count() > 0) AdvanceVirtualClock(timeout.count());
+}
+
+void PollInput(PollKind kind, bool nothing_waiting) {
+  Machine& m = TheMachine();
+  if (int sig = g_stop_signal.exchange(0)) {
+    HaltForSignal(sig);
+  }
+  if (kind == PollKind::kKeyTest || kind == PollKind::kKeyWait || kind == PollKind::kDelay)
+    ++m.poll_tick;
+  if (m.presented_generation != m.video_generation) PresentNow();
+  if (!m.frontend) return;
+  if (kind == PollKind::kMouseQuery) return;
+  if (kind == PollKind::kKeyWait) {
+    WaitForInput(kIdleWait);
+    return;
+  }
+  auto now = std::chrono::steady_clock::now();
+  bool tight = nothing_waiting && kind == PollKind::kKeyTest &&
+               now - m.last_empty_key_test < kTightLoop;
+  if (nothing_waiting && kind == PollKind::kKeyTest) m.last_empty_key_test = now;
+  WaitForInput(tight ? kIdleWait : std::chrono::milliseconds(0));
+  if (tight) m.last_empty_key_test = std::chrono::steady_clock::now();
+}
+
+}  // namespace pc

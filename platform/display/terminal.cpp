@@ -1,0 +1,7 @@
+#include "platform/program.h"
+
+namespace pc {
+
+std::unique_ptr<Frontend> MakeTerminalFrontend() { return nullptr; }
+
+}  // namespace pc

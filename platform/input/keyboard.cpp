@@ -1,0 +1,91 @@
+#include "platform/input/keyboard.h"
+
+#include "platform/display/poll.h"
+#include "platform/dos/clock.h"
+#include "platform/machine.h"
+
+namespace pc {
+
+namespace {
+constexpr std::uint16_t kHead = 0x1A;
+constexpr std::uint16_t kTail = 0x1C;
+constexpr std::uint16_t kBufferStart = 0x1E;
+constexpr std::uint16_t kBufferEnd = 0x3E;
+
+// A head or tail pointer that a program set to nonsense is brought back into
+// the buffer, so that the buffer never reads outside its 32 bytes.
+std::uint16_t Sane(std::uint16_t p) {
+  if (p < kBufferStart || p >= kBufferEnd) return kBufferStart;
+  return static_cast<std::uint16_t>(kBufferStart + ((p - kBufferStart) & ~1u));
+}
+
+std::uint16_t Next(std::uint16_t p) {
+  p = static_cast<std::uint16_t>(p + 2);
+  return p >= kBufferEnd ? kBufferStart : p;
+}
+
+bool BufferEmpty() { return Sane(PeekBiosWord(kHead)) == Sane(PeekBiosWord(kTail)); }
+}  // namespace
+
+std::uint16_t PeekBiosWord(std::uint16_t offset) {
+  const auto& d = TheMachine().bios_data;
+  if (offset >= d.size() - 1) return 0;
+  return static_cast<std::uint16_t>(d[offset] | (d[offset + 1] << 8));
+}
+
+void PokeBiosWord(std::uint16_t offset, std::uint16_t value) {
+  auto& d = TheMachine().bios_data;
+  if (offset >= d.size() - 1) return;
+  d[offset] = static_cast<std::uint8_t>(value & 0xFF);
+  d[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+bool BiosPushKey(std::uint8_t character, std::uint8_t scan) {
+  std::uint16_t tail = Sane(PeekBiosWord(kTail));
+  std::uint16_t next = Next(tail);
+  if (next == Sane(PeekBiosWord(kHead))) {
+    Tone(440, 20);  // the BIOS beeps at a full buffer
+    return false;
+  }
+  auto& d = TheMachine().bios_data;
+  d[tail] = character;
+  d[tail + 1] = scan;
+  PokeBiosWord(kTail, next);
+  return true;
+}
+
+int BiosKeysWaiting() {
+  int head = Sane(PeekBiosWord(kHead));
+  int tail = Sane(PeekBiosWord(kTail));
+  int n = (tail - head) / 2;
+  return n < 0 ? n + 16 : n;
+}
+
+bool KeyPressed() {
+  Machine& m = TheMachine();
+  if (m.pending_scan >= 0) return true;
+  PollInput(PollKind::kKeyTest, BufferEmpty());
+  return !BufferEmpty();
+}
+
+std::uint8_t ReadKey() {
+  Machine& m = TheMachine();
+  if (m.pending_scan >= 0) {
+    auto s = static_cast<std::uint8_t>(m.pending_scan);
+    m.pending_scan = -1;
+    return s;
+  }
+  while (BufferEmpty()) PollInput(PollKind::kKeyWait, true);
+  std::uint16_t head = Sane(PeekBiosWord(kHead));
+  std::uint8_t ch = m.bios_data[head];
+  std::uint8_t scan = m.bios_data[head + 1];
+  PokeBiosWord(kHead, Next(head));
+  if (ch == 0) {
+    // Extended key: 0 now, the scan code next time.
+    m.pending_scan = scan;
+    return 0;
+  }
+  return ch;
+}
+
+}  // namespace pc

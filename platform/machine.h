@@ -1,0 +1,98 @@
+// The state of the PC that our platform stands in for: text video memory, the
+// BIOS data the programs touch, the mouse driver, the clock and the speaker
+// log. One instance per process (TheMachine()); ResetMachine() gives a fresh
+// PC, as tests do before each run of a program.
+//
+// Libraries reach this state only through the service headers (text/, input/,
+// dos/). Front-ends read it to draw and feed it with keys and mouse events.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+class Frontend;
+
+// Text video memory from B800:0000 to the end of the page segment (B800:7FFF):
+// eight 4 KB pages. Page 0 is what the screen shows.
+inline constexpr std::size_t kTextMemorySize = 0x8000;
+inline constexpr int kColumns = 80;
+inline constexpr int kRows = 25;
+inline constexpr std::size_t kBytesPerRow = 160;
+
+struct ToneEvent {
+  unsigned frequency_hz;
+  unsigned duration_ms;
+};
+
+struct MouseChange {
+  int x;  // driver units
+  int y;
+  unsigned buttons;  // bit 0 left, bit 1 right, bit 2 middle
+};
+
+struct MouseDriverState {
+  bool installed = false;
+  int show_counter = -1;  // visible while 0
+  int x = 0;              // driver units (640 x 200 in text mode)
+  int y = 0;
+  unsigned buttons = 0;
+  std::deque<MouseChange> queue;    // changes not yet seen by the program
+  std::uint64_t applied_at_tick = 0;  // poll tick of the last applied change
+};
+
+struct ConsoleState {
+  std::uint8_t text_attr = 0x07;
+  // Output window, 0-based inclusive screen coordinates.
+  int win_left = 0, win_top = 0, win_right = kColumns - 1, win_bottom = kRows - 1;
+};
+
+struct Machine {
+  std::array<std::uint8_t, kTextMemorySize> video{};
+  std::uint64_t video_generation = 0;  // bumped by every change the screen may show
+
+  // BIOS data area 0040:0000-0040:00FF (keyboard buffer pointers at 1Ah, 1Ch,
+  // buffer at 1Eh-3Dh).
+  std::array<std::uint8_t, 256> bios_data{};
+  int pending_scan = -1;  // the scan code ReadKey returns after a 0
+
+  // BIOS cursor of page 0: 0-based position and the raw shape registers.
+  int cursor_col = 0, cursor_row = 0;
+  std::uint8_t cursor_start = 6, cursor_end = 7;
+
+  ConsoleState console;
+  MouseDriverState mouse;
+
+  bool ctrl_break_check = true;
+  bool graphics_active = false;  // set by the graphics library; text mode when false
+
+  // Clock: real (steady clock + local time of day) or virtual (tests).
+  bool virtual_clock = false;
+  std::chrono::milliseconds virtual_ms_since_midnight{0};
+  std::chrono::steady_clock::time_point last_present{};
+  std::chrono::steady_clock::time_point last_empty_key_test{};
+  std::uint64_t poll_tick = 0;  // one per keyboard test; paces the mouse queue
+
+  std::vector<ToneEvent> tone_log;
+
+  std::size_t heap_in_use = 0;
+  std::size_t heap_limit = 400 * 1024;
+
+  std::vector<std::string> args;  // host command line (UTF-8), args[0] the program
+
+  Frontend* frontend = nullptr;  // not owned
+  std::uint64_t presented_generation = ~0ull;
+};
+
+Machine& TheMachine();
+// A fresh PC: blank text page (blanks, light grey on black), empty buffers,
+// cursor at the top left with the text mode's own shape, no mouse driver.
+void ResetMachine();
+
+}  // namespace pc

@@ -1,0 +1,44 @@
+#include "platform/text/video.h"
+
+#include "platform/machine.h"
+
+namespace pc {
+
+std::uint8_t PeekVideo(std::uint32_t offset) {
+  const Machine& m = TheMachine();
+  return offset < kTextMemorySize ? m.video[offset] : 0;
+}
+
+void PokeVideo(std::uint32_t offset, std::uint8_t value) {
+  Machine& m = TheMachine();
+  if (offset >= kTextMemorySize) return;
+  if (m.video[offset] != value) {
+    m.video[offset] = value;
+    ++m.video_generation;
+  }
+}
+
+void BiosSetCursorType(std::uint8_t start_line, std::uint8_t end_line) {
+  Machine& m = TheMachine();
+  m.cursor_start = start_line;
+  m.cursor_end = end_line;
+  ++m.video_generation;
+}
+
+BiosCursor BiosReadCursor(std::uint8_t /*page*/) {
+  const Machine& m = TheMachine();
+  return {static_cast<std::uint8_t>(m.cursor_row), static_cast<std::uint8_t>(m.cursor_col),
+          m.cursor_start, m.cursor_end};
+}
+
+void BiosSetCursorPosition(int row, int column) {
+  Machine& m = TheMachine();
+  if (row < 0 || row >= kRows || column < 0 || column >= kColumns) return;
+  if (m.cursor_row != row || m.cursor_col != column) {
+    m.cursor_row = row;
+    m.cursor_col = column;
+    ++m.video_generation;
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,64 @@
+#include "platform/cp866.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using pc::ShortString;
+using pc::operator""_cp;
+
+TEST(Cp866, LiteralsConvertAtCompileTime) {
+  constexpr ShortString s = "Копировать ►"_cp;
+  static_assert(s.size() == 12);
+  static_assert(s[0] == 0x8A && s[1] == 0xAE && s[11] == 0x10);
+  EXPECT_EQ(s.ToUtf8(), "Копировать ►");
+}
+
+TEST(Cp866, TableRoundTripsEveryByte) {
+  for (int b = 1; b < 256; ++b) {
+    auto back = pc::UnicodeToCp866(pc::kCp866ToUnicode[static_cast<std::size_t>(b)]);
+    ASSERT_TRUE(back.has_value()) << b;
+    // 20h-7Eh are ASCII; the PC glyphs below 20h and at 7Fh come back to their bytes.
+    EXPECT_EQ(*back, b) << b;
+  }
+}
+
+TEST(Cp866, KnownPositions) {
+  struct Case {
+    std::uint8_t byte;
+    char32_t unicode;
+  } cases[] = {{0x10, U'►'}, {0x11, U'◄'}, {0x7F, U'⌂'}, {0xB1, U'▒'}, {0xC9, U'╔'},
+               {0xCD, U'═'}, {0xDA, U'┌'}, {0x80, U'А'}, {0xAF, U'п'}, {0xE0, U'р'},
+               {0xEF, U'я'}, {0xF0, U'Ё'}, {0xF1, U'ё'}, {0xFC, U'№'}, {0xFF, U'\u00A0'}};
+  for (auto c : cases) EXPECT_EQ(pc::kCp866ToUnicode[c.byte], c.unicode) << int(c.byte);
+}
+
+TEST(Cp866, FromUtf8ReplacesWhatCp866Lacks) {
+  EXPECT_EQ(ShortString::FromUtf8("Ёж€x").ToUtf8(), "Ёж?x");
+  EXPECT_EQ(ShortString::FromUtf8("\xff\xfe").ToUtf8(), "??");
+  EXPECT_EQ(ShortString::FromUtf8("\xd0").ToUtf8(), "?");  // cut sequence
+}
+
+TEST(ShortString, NeverHoldsMoreThan255) {
+  ShortString s;
+  for (int i = 0; i < 300; ++i) s.Push('x');
+  EXPECT_EQ(s.size(), 255u);
+  ShortString t = s + "abc"_cp;
+  EXPECT_EQ(t.size(), 255u);
+  t.Insert(0, 'y');
+  EXPECT_EQ(t.size(), 255u);
+  EXPECT_EQ(t[0], 'y');
+  EXPECT_EQ(t.Substr(250, 100).size(), 5u);
+  EXPECT_EQ(t[400], 0);
+}
+
+TEST(ShortString, EraseAndInsertClip) {
+  ShortString s = "abc"_cp;
+  s.Erase(1, 10);
+  EXPECT_EQ(s, "a"_cp);
+  s.Erase(5);
+  EXPECT_EQ(s, "a"_cp);
+  s.Insert(9, 'z');
+  EXPECT_EQ(s, "az"_cp);
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+kvaliks_gtest(platform_tests
+  ${CMAKE_CURRENT_LIST_DIR}/cp866_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/platform_test.cpp)
+target_link_libraries(platform_tests PRIVATE platform)
+
+# A UTF-8 literal with a character CP866 lacks must not compile.
+add_test(NAME Cp866.LiteralOutsideTheCodePageFailsTheBuild
+  COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only -I${PROJECT_SOURCE_DIR}
+          ${CMAKE_CURRENT_LIST_DIR}/cp866_bad_literal.cpp)
+set_tests_properties(Cp866.LiteralOutsideTheCodePageFailsTheBuild PROPERTIES WILL_FAIL TRUE)

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "platform/display/headless.h"
+#include "platform/dos/clock.h"
+#include "platform/dos/system.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
+#include "platform/machine.h"
+#include "platform/text/console.h"
+#include "platform/text/video.h"
+
+namespace {
+using namespace pc;
+
+class Platform : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetMachine(); }
+};
+
+TEST_F(Platform, VideoOffsetsOutsideThePageSegmentAreDropped) {
+  PokeVideo(0x7FFF, 0xAB);
+  EXPECT_EQ(PeekVideo(0x7FFF), 0xAB);
+  PokeVideo(0x8000, 0xCD);
+  PokeVideo(0xFFFFFFFF, 0xCD);
+  EXPECT_EQ(PeekVideo(0x8000), 0);
+}
+
+TEST_F(Platform, ConsoleWrapsAtTheWindowEdgeAndScrollsPastTheLastCell) {
+  ConsoleWindow(11, 3, 14, 4);  // 4 x 2
+  ConsoleSetAttr(0x1F);
+  ConsoleWrite("abcdefgh"_cp);
+  // Writing the bottom right cell scrolled the window at once: "abcd" went up
+  // out of the window, "efgh" is on its top row and the bottom row is blank.
+  Screen s = CaptureScreen();
+  EXPECT_EQ(s.Text(11, 3, 4), "efgh");
+  EXPECT_EQ(s.Text(11, 4, 4), "    ");
+  EXPECT_EQ(s.Attr(11, 4), 0x1F);
+  EXPECT_EQ(s.Text(10, 3, 1), " ");  // outside the window nothing moved
+  EXPECT_EQ(ConsoleWhereX(), 1);
+  EXPECT_EQ(ConsoleWhereY(), 2);
+}
+
+TEST_F(Platform, ConsoleControlsAndCursor) {
+  ConsoleWrite("ab\rc\nd"_cp);
+  Screen s = CaptureScreen();
+  EXPECT_EQ(s.Text(1, 1, 2), "cb");
+  EXPECT_EQ(s.Text(2, 2, 1), "d");
+  ConsoleGotoXY(81, 1);  // outside: ignored
+  EXPECT_EQ(ConsoleWhereX(), 3);
+  ConsoleWindow(5, 5, 3, 3);  // invalid: ignored
+  EXPECT_EQ(ConsoleWindowRect().left, 1);
+}
+
+TEST_F(Platform, InkAboveFifteenSetsBlink) {
+  ConsoleSetPaper(1);
+  ConsoleSetInk(14 + 16);
+  EXPECT_EQ(ConsoleAttr(), 0x80 | 0x10 | 14);
+  ConsoleSetInk(7);
+  EXPECT_EQ(ConsoleAttr(), 0x17);
+  ConsoleSetPaper(9);
+  EXPECT_EQ(ConsoleAttr(), 0x17);
+}
+
+TEST_F(Platform, KeyboardBufferHoldsFifteenKeys) {
+  for (int i = 0; i < 15; ++i) EXPECT_TRUE(BiosPushKey(static_cast<std::uint8_t>('a' + i), 0));
+  EXPECT_FALSE(BiosPushKey('z', 0));
+  EXPECT_EQ(BiosKeysWaiting(), 15);
+  EXPECT_EQ(ReadKey(), 'a');
+  // Head = tail empties the buffer, as a program that flushes it does.
+  PokeBiosWord(0x1C, PeekBiosWord(0x1A));
+  EXPECT_FALSE(KeyPressed());
+}
+
+TEST_F(Platform, ReadKeyGivesZeroThenTheScanCode) {
+  BiosPushKey(0, 72);
+  BiosPushKey(0xE0, 0x22);  // a typed 'р' is a character, not a prefix
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 0);
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 72);
+  EXPECT_EQ(ReadKey(), 0xE0);
+  EXPECT_FALSE(KeyPressed());
+}
+
+TEST_F(Platform, MouseAppliesOneQueuedChangePerPoll) {
+  MouseInstallDriver(true);
+  EXPECT_EQ(MouseDriverReset().ax, 0xFFFF);
+  EXPECT_FALSE(MousePointerVisible());
+  MouseDriverShow();
+  MouseDriverShow();
+  EXPECT_TRUE(MousePointerVisible());  // never above 0
+  MouseDriverHide();
+  EXPECT_FALSE(MousePointerVisible());
+
+  MouseQueueChangeAtCell(80, 25, 1);
+  MouseQueueChangeAtCell(80, 25, 0);
+  KeyPressed();
+  EXPECT_EQ(MouseDriverQuery().bx, 1);
+  EXPECT_EQ(MouseDriverQuery().bx, 1);  // same poll, same state
+  EXPECT_EQ(MouseDriverQuery().cx, 632);
+  EXPECT_EQ(MouseDriverQuery().dx, 192);
+  KeyPressed();
+  EXPECT_EQ(MouseDriverQuery().bx, 0);
+}
+
+TEST_F(Platform, NoDriverAnswersZero) {
+  EXPECT_EQ(MouseDriverReset().ax, 0);
+  MouseQueueChangeAtCell(1, 1, 1);
+  KeyPressed();
+  EXPECT_EQ(MouseDriverQuery().bx, 0);
+}
+
+TEST_F(Platform, HeapOverflowIsRunError203) {
+  SetHeapLimit(5000);
+  HeapBlock a(4000);
+  EXPECT_TRUE(TryAllocate(2000).empty());
+  try {
+    HeapBlock b(2000);
+    FAIL() << "no run-time error";
+  } catch (const ProgramHalt& h) {
+    EXPECT_EQ(h.exit_code, 203);
+    EXPECT_EQ(h.message, "Runtime error 203: heap overflow.");
+  }
+  a.Release();
+  EXPECT_EQ(HeapAvailable(), 5000u);
+}
+
+TEST_F(Platform, VirtualClockMovesWithDelaysOnly) {
+  UseVirtualClock(23, 59, 59);
+  Delay(999);
+  EXPECT_EQ(GetTime().second, 59);
+  Delay(1);
+  TimeOfDay t = GetTime();
+  EXPECT_EQ(t.hour, 0);
+  EXPECT_EQ(t.minute, 0);
+  EXPECT_EQ(t.second, 0);
+}
+
+void WriteAndWaitForKey() {
+  ConsoleWrite(ParamStr(1));
+  ConsoleWrite(ShortString::Char(static_cast<std::uint8_t>('0' + ParamCount())));
+  std::uint8_t k = ReadKey();
+  ConsoleWrite(ShortString::Char(k));
+  Tone(500, 200);
+  if (k == 'x') RunError(101);
+}
+
+TEST(Headless, RunsAProgramOnAScenario) {
+  Scenario s;
+  s.WaitFor("Тест1").Type("ж");
+  HeadlessRun run = RunHeadless(WriteAndWaitForKey, {"prog", "Тест"}, s);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.screen.Text(1, 1, 6), "Тест1ж");
+  ASSERT_EQ(run.tones.size(), 1u);
+  EXPECT_EQ(run.tones[0].frequency_hz, 500u);
+  EXPECT_TRUE(run.all_steps_done);
+}
+
+TEST(Headless, RunErrorEndsTheProgramWithItsReport) {
+  Scenario s;
+  s.Type("x");
+  HeadlessRun run = RunHeadless(WriteAndWaitForKey, {"prog"}, s);
+  EXPECT_EQ(run.exit_code, 101);
+  EXPECT_EQ(run.error_report, "Runtime error 101: disk write error.");
+}
+
+TEST(Headless, EndsWhenTheScenarioIsUsedUp) {
+  HeadlessRun run = RunHeadless(WriteAndWaitForKey, {"prog"}, Scenario{});
+  EXPECT_EQ(run.exit_code, kScenarioEnded);
+  EXPECT_EQ(run.screen.Text(1, 1, 1), "0");
+}
+
+TEST(Headless, WaitForTimesOutOnTheVirtualClock) {
+  Scenario s;
+  s.WaitFor("never", std::chrono::seconds(5));
+  HeadlessRun run = RunHeadless(WriteAndWaitForKey, {"prog"}, s);
+  EXPECT_EQ(run.exit_code, kScenarioFailed);
+  EXPECT_NE(run.error_report.find("never"), std::string::npos);
+}
+
+TEST(Headless, SignalStopsAtTheNextPoll) {
+  Scenario s;
+  s.Signal(15);
+  HeadlessRun run = RunHeadless(WriteAndWaitForKey, {"prog"}, s);
+  EXPECT_EQ(run.exit_code, 128 + 15);
+}
+
+}  // namespace

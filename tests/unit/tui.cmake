@@ -1,0 +1,4 @@
+kvaliks_gtest(tui_tests
+  ${CMAKE_CURRENT_LIST_DIR}/screen_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mouse_test.cpp)
+target_link_libraries(tui_tests PRIVATE tui)
