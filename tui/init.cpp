@@ -1,5 +1,6 @@
-#include "tui/screen.h"
 #include "tui/mouse.h"
+#include "tui/screen.h"
+#include "tui/windows.h"
 
 namespace tui {
 
@@ -8,6 +9,7 @@ void InitTextUi() {
   MousePresent = MouseReset(buttons);
   ResetClickLatch();
   ResetSavedCursorShape();
+  VideoPage = 0;
 }
 
 }  // namespace tui

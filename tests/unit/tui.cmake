@@ -1,4 +1,5 @@
 kvaliks_gtest(tui_tests
   ${CMAKE_CURRENT_LIST_DIR}/screen_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/mouse_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/mouse_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/windows_test.cpp)
 target_link_libraries(tui_tests PRIVATE tui)
