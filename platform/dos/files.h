@@ -2,18 +2,35 @@
 //
 // Paths are DOS paths in CP866: an optional drive letter and colon, then names
 // separated by backslashes (forward slashes work too). Drive X: is the host
-// directory named by KVALIKS_DRIVE_X (X = A..Z); drive C: defaults to
-// $HOME/.kvaliks/c when KVALIKS_DRIVE_C is not set; any other unmapped drive
-// is not ready. A path without a drive is a host path, relative to the current
-// directory or, after a leading backslash, from the host's root. Names are
-// found without regard to case (ASCII and Cyrillic letters); new names are
-// created as typed, in UTF-8 on the host.
+// directory named by KVALIKS_DRIVE_X (X = A..Z; an empty value counts as not
+// set); drive C: defaults to $HOME/.kvaliks/c when KVALIKS_DRIVE_C is not set,
+// and that directory is made on first use. Any other unmapped drive, or a
+// mapped one whose directory does not exist, is not ready (152). "A:name" is
+// taken from the drive's root (there is no current directory per drive).
+//
+// A path without a drive is a host path, relative to the current directory
+// or, after a leading backslash, from the host's root. Empty names (doubled or
+// trailing separators) are skipped. "." is the directory itself, ".." its
+// parent; ".." above a drive's root fails with 3, as at a DOS root.
+//
+// Names are found without regard to case (ASCII and the Cyrillic letters
+// А..Я, Ё of CP866): the spelling typed is tried first, else the host name
+// that differs only in case (the smallest such host name when there are
+// several). A name that does not exist is created as typed. CP866 names
+// become UTF-8 names on the host (ShortString::ToUtf8); a host name that is
+// not the UTF-8 image of CP866 text cannot be named. DOS refuses control codes
+// (00h..1Fh) and " * : < > ? | in names: a path holding one fails with 3.
 //
 // DOS attributes come from the host's mode bits for every user, root
-// included: a file without write permission is read-only (opening it for
-// reading and writing fails with 5), a directory without write permission, or
-// on a read-only mounted file system, is write-protected (creating, deleting
-// and making directories in it fail with 150).
+// included (root, whom the kernel lets write anything, is held to the bits
+// too: a file or directory is writable for root when any of its write bits
+// is set). A file without write permission is read-only: opening it for
+// reading and writing, creating over it and deleting it fail with 5. A
+// directory without write permission, or on a read-only mounted file system,
+// is write-protected: creating, emptying and deleting files and making
+// directories in it fail with 150. A writable file on a read-only mounted
+// file system opens (as on a write-protected floppy) and its writes fail with
+// 150.
 //
 // Every operation returns a result code in the run-time library's numbering
 // (IOResult): 0 success, else one of DosResult. Nothing ever prompts.
@@ -41,14 +58,17 @@ enum DosResult : int {
   kDosDiskReadError = 100,
   kDosDiskWriteError = 101,
   kDosFileNotOpen = 103,
+  kDosFileNotOpenForInput = 104,   // reading a text file opened for writing
+  kDosFileNotOpenForOutput = 105,  // writing a text file opened for reading
   kDosWriteProtected = 150,
   kDosDriveNotReady = 152,
+  kDosSeekError = 156,  // a record number before the start or beyond the host's range
 };
 
 // The host path for a DOS path, following existing entries without regard to
 // case. For a name that does not exist yet the last component is kept as
 // typed. Fails with 152 for an unmapped drive, 3 when a directory on the way
-// is missing.
+// is missing (or the path is empty or holds a name DOS refuses).
 int ResolveDosPath(const ShortString& dos_path, std::filesystem::path& host_path);
 
 // Identity of a host file (device and inode), to tell two names of one file.
@@ -58,11 +78,17 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-// A file of fixed-size records (record size 1 for block files). Closed by its
-// destructor when still open.
+// The identity of an existing file or directory; nullopt when the path does
+// not name one. Lets a copy find out before creating its destination that the
+// destination is its source.
+std::optional<FileIdentity> IdentityOf(const ShortString& dos_path);
+
+// A file of fixed-size records (record size 1 for block files). Unbuffered:
+// every Read and Write goes to the host at once, so pass large buffers (many
+// records) for speed. Closed by its destructor when still open.
 class RecordFile {
  public:
-  explicit RecordFile(std::size_t record_size = 1);
+  explicit RecordFile(std::size_t record_size = 1);  // 0 counts as 1
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
@@ -70,72 +96,120 @@ class RecordFile {
   RecordFile& operator=(RecordFile&& other) noexcept;
 
   // Opens an existing file for reading and writing, positioned at record 0.
+  // 2 when it does not exist, 5 when it is read-only or a directory. An open
+  // file is closed first.
   int Open(const ShortString& dos_path);
-  // Creates the file, or empties an existing one; open for reading and writing.
+  // Creates the file, or empties an existing one; open for reading and
+  // writing at record 0. 150 in a write-protected directory, 5 over a
+  // read-only file or a directory, 3 when its directory is missing.
   int Create(const ShortString& dos_path);
   // Size in whole records (bytes after the last whole record do not count).
   int Size(std::int64_t& records);
-  // Positions at a record number (0-based); past the end is allowed for Write.
+  // Positions at a record number (0-based); past the end is allowed (a Read
+  // there gives nothing, a Write extends the file). Negative: 156.
   int Seek(std::int64_t record);
-  // Reads whole records into buffer (its size a multiple of the record size);
-  // records_read tells how many came. Reading fewer than asked is not an
-  // error (the end of the file); a device error is.
+  // The current record number.
+  std::int64_t Position() const;
+  // Reads whole records into buffer (only the whole records that fit in it
+  // count); records_read tells how many came and the position moves past
+  // them. Fewer than asked is not an error (the end of the file; a partial
+  // record at the end is not returned); a device error is (100), with the
+  // records read before it still counted.
   int Read(std::span<std::uint8_t> buffer, std::size_t& records_read);
-  // Writes whole records from buffer; records_written tells how many went.
-  // Writing fewer than given (a full disk) is 101.
+  // Writes whole records from buffer; records_written tells how many went and
+  // the position moves past them. Writing fewer than given (a full disk) is
+  // 101; the part of a record that went before the failure is cut off again
+  // when it lengthened the file, so the file ends at a whole record as far as
+  // this write is concerned. 150 on a read-only mounted file system.
   int Write(std::span<const std::uint8_t> buffer, std::size_t& records_written);
   // Makes what was written durable on stable storage (fsync).
   int Flush();
+  // fsync of the directory that holds the file, so that the entry of a file
+  // created in this run survives a power cut.
+  int FlushDirectory();
   int Close();
   bool IsOpen() const;
+  std::size_t RecordSize() const { return record_size_; }
   std::optional<FileIdentity> Identity() const;
   const std::filesystem::path& HostPath() const { return host_path_; }
 
  private:
   std::size_t record_size_;
   int fd_ = -1;
+  bool write_protected_ = false;  // opened read-only: the file system is mounted read-only
+  std::int64_t position_ = 0;     // in bytes, always a multiple of record_size_
   std::filesystem::path host_path_;
 };
 
 // A text file: lines written with CR LF and no end mark; read by lines that
-// end with CR LF or LF alone, up to a Ctrl-Z mark, at most 255 characters of a
-// line kept (the rest of that line skipped).
+// end with CR LF or LF alone (a CR followed by anything else is a character of
+// its line), up to a Ctrl-Z mark (1Ah), at most 255 characters of a line kept
+// (the rest of that line skipped). Memory is bounded whatever the input.
+// Writing is buffered: a failed write is reported by the WriteLine, Write or
+// Close that wrote the buffer out, and by every later one (nothing more is
+// written after it). Closed by its destructor when still open.
 class TextFile {
  public:
   TextFile();
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
+  TextFile(TextFile&& other) noexcept;
+  TextFile& operator=(TextFile&& other) noexcept;
 
+  // Opens an existing file for reading (a read-only file opens too).
   int OpenRead(const ShortString& dos_path);
+  // Creates the file, or empties an existing one, for writing; failures as
+  // RecordFile::Create.
   int Create(const ShortString& dos_path);
-  // The next line; at the end of the file an empty line and Eof() true.
+  // The next line. At the end of the file (or at Ctrl-Z) an empty line, no
+  // error, and Eof() true. A read error ends the file (Eof() true) and is
+  // returned once (100).
   int ReadLine(ShortString& line);
+  // True at the end of the file or at a Ctrl-Z; looks ahead when needed.
+  // True too for a file that is not open for reading.
   bool Eof();
+  // The text followed by CR LF.
   int WriteLine(const ShortString& line);
   int Write(const ShortString& text);
+  // Writes out what is buffered and closes; a failure of the writes since
+  // the file was created is returned here too.
   int Close();
   bool IsOpen() const;
+  const std::filesystem::path& HostPath() const { return host_path_; }
 
  private:
   int Fill();
+  int FlushOut();
+  void Reset();
+
   int fd_ = -1;
   bool writing_ = false;
-  std::vector<std::uint8_t> buffer_;
-  std::size_t pos_ = 0;
+  std::vector<std::uint8_t> buffer_;  // read ahead, or output not yet written
+  std::size_t pos_ = 0;               // next byte to read in buffer_
   bool eof_ = false;
+  int error_ = 0;  // a failure not yet returned
   std::filesystem::path host_path_;
 };
 
+// Deletes a file: 2 when missing, 5 for a read-only file or a directory, 150
+// in a write-protected directory.
 int DeleteFile(const ShortString& dos_path);
+// Makes one directory (not the directories on its way): 5 when the name
+// exists already (a drive's root included), 3 when its parent is missing, 150
+// in a write-protected directory.
 int MakeDirectory(const ShortString& dos_path);
 // fsync of a directory, so that a new entry in it survives a power cut.
 int FlushDirectory(const ShortString& dos_path);
+// True when the path names an existing file (not a directory).
 bool FileExists(const ShortString& dos_path);
 
-// Tests: every file operation appends a line ("create <host path>", "write
-// <host path> <records>", "flush <host path>", "delete <host path>", ...) to
-// the log while one is set. nullptr switches logging off.
+// Tests: every file operation appends a line to the log while one is set, in
+// order: "<op> <host path>", with the count of records (RecordFile read and
+// write) or bytes (TextFile write) after it, and " error <code>" after a
+// failure. Operations: open, create, read, write, flush, flushdir, close,
+// delete, mkdir. A path that did not resolve is logged as its DOS text.
+// nullptr switches logging off.
 void SetFileOperationLog(std::vector<std::string>* log);
 
 }  // namespace pc

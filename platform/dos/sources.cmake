@@ -1,1 +1,9 @@
-target_sources(platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/clock.cpp ${CMAKE_CURRENT_LIST_DIR}/system.cpp)
+target_sources(platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/clock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/system.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/paths.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/host_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/record_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_lines.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_ops.cpp)

@@ -1,0 +1,191 @@
+// DOS paths on the host: drive mapping, names without regard to case, "." and
+// "..".
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include "platform/dos/files.h"
+#include "platform/dos/host_files.h"
+
+namespace pc {
+namespace dosfs {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr bool IsSeparator(std::uint8_t c) {
+  return c == '\\' || c == '/';
+}
+
+// Bytes DOS refuses in a name: control codes and the wildcard and device
+// punctuation. Refusing the control codes also keeps their PC glyphs (which
+// is what ShortString::ToUtf8 makes of them) out of host names.
+constexpr bool IsBadNameByte(std::uint8_t c) {
+  return c < 0x20 || c == '"' || c == '*' || c == ':' || c == '<' || c == '>' || c == '?' ||
+         c == '|';
+}
+
+// The host directory of drive letter (upper case). Drive C: without a setting
+// is $HOME/.kvaliks/c, made on first use; any other drive without a setting,
+// or whose directory is missing, is not ready.
+int DriveRoot(char letter, fs::path& root) {
+  char name[] = "KVALIKS_DRIVE_?";
+  name[sizeof(name) - 2] = letter;
+  const char* value = std::getenv(name);
+  if (value != nullptr && *value != '\0') {
+    root = value;
+  } else if (letter == 'C') {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') return kDosDriveNotReady;
+    root = fs::path(home) / ".kvaliks" / "c";
+    std::error_code ec;
+    fs::create_directories(root, ec);
+  } else {
+    return kDosDriveNotReady;
+  }
+  struct stat st {};
+  if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosDriveNotReady;
+  return kDosOk;
+}
+
+struct DirCloser {
+  void operator()(DIR* d) const { ::closedir(d); }
+};
+
+// The host name in dir of the DOS name: the spelling typed when it exists,
+// else the smallest host name equal to it without regard to case (directory
+// order is arbitrary, this keeps the choice stable); nullopt when none.
+std::optional<std::string> FindEntry(const fs::path& dir, const ShortString& dos_name) {
+  std::string typed = dos_name.ToUtf8();
+  const fs::path where = dir.empty() ? fs::path(".") : dir;
+  struct stat st {};
+  if (::lstat((where / typed).c_str(), &st) == 0) return typed;
+
+  std::string key;
+  for (std::uint8_t c : dos_name) key += static_cast<char>(UpperCp866(c));
+  std::unique_ptr<DIR, DirCloser> d(::opendir(where.c_str()));
+  if (!d) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* e = ::readdir(d.get())) {
+    std::string_view host_name(e->d_name);
+    if (host_name == "." || host_name == "..") continue;
+    auto host_key = HostNameKey(host_name);
+    if (!host_key || *host_key != key) continue;
+    if (!best || host_name < *best) best = std::string(host_name);
+  }
+  return best;
+}
+
+}  // namespace
+
+std::uint8_t UpperCp866(std::uint8_t c) {
+  if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(c - 0x20);
+  if (c >= 0xA0 && c <= 0xAF) return static_cast<std::uint8_t>(c - 0x20);  // а..п
+  if (c >= 0xE0 && c <= 0xEF) return static_cast<std::uint8_t>(c - 0x50);  // р..я
+  if (c == 0xF1) return 0xF0;                                              // ё
+  return c;
+}
+
+std::optional<std::string> HostNameKey(std::string_view utf8) {
+  std::string key;
+  std::string again;
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    std::size_t start = pos;
+    char32_t c = DecodeUtf8(utf8, pos);
+    auto b = UnicodeToCp866(c);
+    // Raw control characters, characters outside CP866, broken or overlong
+    // UTF-8: not the image of any CP866 name.
+    if (c == 0xFFFD || !b || kCp866ToUnicode[*b] != c) return std::nullopt;
+    again.clear();
+    AppendUtf8(again, c);
+    if (again != utf8.substr(start, pos - start)) return std::nullopt;
+    key += static_cast<char>(UpperCp866(*b));
+  }
+  return key;
+}
+
+int Locate(const ShortString& dos_path, Target& target) {
+  target = Target{};
+  std::string_view p = dos_path.bytes();
+  if (p.empty()) return kDosPathNotFound;
+
+  fs::path base;  // empty: relative to the current directory
+  bool on_drive = false;
+  std::size_t i = 0;
+  if (p.size() >= 2 && p[1] == ':') {
+    auto letter = static_cast<char>(UpperCp866(static_cast<std::uint8_t>(p[0])));
+    if (letter < 'A' || letter > 'Z') return kDosPathNotFound;
+    if (int r = DriveRoot(letter, base); r != kDosOk) return r;
+    on_drive = true;
+    i = 2;  // "A:name" has no current directory of its own here: it is the root's
+  } else if (IsSeparator(static_cast<std::uint8_t>(p[0]))) {
+    base = "/";
+  }
+
+  // Split into names; empty names (doubled or trailing separators) are skipped.
+  std::vector<ShortString> names;
+  while (i < p.size()) {
+    std::size_t start = i;
+    while (i < p.size() && !IsSeparator(static_cast<std::uint8_t>(p[i]))) ++i;
+    if (i > start) names.emplace_back(p.substr(start, i - start));
+    ++i;
+  }
+
+  std::vector<std::string> host_names;
+  auto current = [&] {
+    fs::path dir = base;
+    for (const auto& n : host_names) dir /= n;
+    return dir;
+  };
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const ShortString& name = names[k];
+    const bool last = k + 1 == names.size();
+    if (name.bytes() == ".") continue;
+    if (name.bytes() == "..") {
+      if (!host_names.empty() && host_names.back() != "..") {
+        host_names.pop_back();
+      } else if (on_drive) {
+        return kDosPathNotFound;  // above the drive's root
+      } else if (base.empty()) {
+        host_names.emplace_back("..");
+      }  // the host's root is its own parent
+      continue;
+    }
+    for (std::uint8_t c : name)
+      if (IsBadNameByte(c)) return kDosPathNotFound;
+    auto found = FindEntry(current(), name);
+    if (!found) {
+      if (!last) return kDosPathNotFound;
+      host_names.push_back(name.ToUtf8());  // a new name, as typed
+      break;
+    }
+    host_names.push_back(*found);
+    if (!last) {
+      struct stat st {};
+      if (::stat(current().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
+    }
+  }
+
+  target.host = current();
+  if (target.host.empty()) target.host = ".";
+  target.parent = target.host.parent_path();
+  if (target.parent.empty()) target.parent = ".";
+  target.exists = ::stat(target.host.c_str(), &target.st) == 0;
+  return kDosOk;
+}
+
+}  // namespace dosfs
+
+int ResolveDosPath(const ShortString& dos_path, std::filesystem::path& host_path) {
+  dosfs::Target t;
+  int r = dosfs::Locate(dos_path, t);
+  if (r == kDosOk) host_path = t.host;
+  return r;
+}
+
+}  // namespace pc

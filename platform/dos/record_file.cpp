@@ -1,0 +1,190 @@
+// Files of fixed-size records.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+#include <utility>
+
+#include "platform/dos/files.h"
+#include "platform/dos/host_files.h"
+
+namespace pc {
+
+RecordFile::RecordFile(std::size_t record_size) : record_size_(record_size ? record_size : 1) {}
+
+RecordFile::~RecordFile() {
+  if (IsOpen()) Close();
+}
+
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : record_size_(other.record_size_),
+      fd_(std::exchange(other.fd_, -1)),
+      write_protected_(other.write_protected_),
+      position_(other.position_),
+      host_path_(std::move(other.host_path_)) {}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+  if (this != &other) {
+    if (IsOpen()) Close();
+    record_size_ = other.record_size_;
+    fd_ = std::exchange(other.fd_, -1);
+    write_protected_ = other.write_protected_;
+    position_ = other.position_;
+    host_path_ = std::move(other.host_path_);
+  }
+  return *this;
+}
+
+bool RecordFile::IsOpen() const {
+  return fd_ >= 0;
+}
+
+int RecordFile::Open(const ShortString& dos_path) {
+  if (IsOpen()) Close();
+  dosfs::Target t;
+  int r = dosfs::Locate(dos_path, t);
+  if (r == kDosOk && !t.exists) r = kDosFileNotFound;
+  if (r == kDosOk && !S_ISREG(t.st.st_mode)) r = kDosAccessDenied;
+  if (r == kDosOk && !dosfs::ModeAllowsWrite(t.st)) r = kDosAccessDenied;
+  int fd = -1;
+  bool write_protected = false;
+  if (r == kDosOk) {
+    fd = ::open(t.host.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == EROFS) {
+      // A read-only mounted file system is a write-protected disk: the file
+      // opens and its writes fail.
+      fd = ::open(t.host.c_str(), O_RDONLY | O_CLOEXEC);
+      write_protected = true;
+    }
+    if (fd < 0) r = dosfs::ResultFromErrno(errno, kDosFileNotFound, kDosDiskReadError);
+  }
+  if (r != kDosOk) {
+    if (t.host.empty())
+      dosfs::LogDos("open", dos_path, r);
+    else
+      dosfs::Log("open", t.host, r);
+    return r;
+  }
+  fd_ = fd;
+  write_protected_ = write_protected;
+  position_ = 0;
+  host_path_ = t.host;
+  dosfs::Log("open", host_path_, kDosOk);
+  return kDosOk;
+}
+
+int RecordFile::Create(const ShortString& dos_path) {
+  if (IsOpen()) Close();
+  dosfs::Target t;
+  int r = dosfs::Locate(dos_path, t);
+  int fd = -1;
+  if (r == kDosOk) r = dosfs::CreateOrEmpty(t, fd);
+  if (r != kDosOk) {
+    if (t.host.empty())
+      dosfs::LogDos("create", dos_path, r);
+    else
+      dosfs::Log("create", t.host, r);
+    return r;
+  }
+  fd_ = fd;
+  write_protected_ = false;
+  position_ = 0;
+  host_path_ = t.host;
+  dosfs::Log("create", host_path_, kDosOk);
+  return kDosOk;
+}
+
+int RecordFile::Size(std::int64_t& records) {
+  records = 0;
+  if (!IsOpen()) return kDosFileNotOpen;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0)
+    return dosfs::ResultFromErrno(errno, kDosDiskReadError, kDosDiskReadError);
+  records = static_cast<std::int64_t>(st.st_size) / static_cast<std::int64_t>(record_size_);
+  return kDosOk;
+}
+
+int RecordFile::Seek(std::int64_t record) {
+  if (!IsOpen()) return kDosFileNotOpen;
+  const auto size = static_cast<std::int64_t>(record_size_);
+  if (record < 0 || record > std::numeric_limits<std::int64_t>::max() / size) return kDosSeekError;
+  position_ = record * size;
+  return kDosOk;
+}
+
+std::int64_t RecordFile::Position() const {
+  return position_ / static_cast<std::int64_t>(record_size_);
+}
+
+int RecordFile::Read(std::span<std::uint8_t> buffer, std::size_t& records_read) {
+  records_read = 0;
+  if (!IsOpen()) return kDosFileNotOpen;
+  std::span<std::uint8_t> whole = buffer.first(buffer.size() - buffer.size() % record_size_);
+  std::size_t bytes = 0;
+  int r = dosfs::ReadAt(fd_, whole, position_, bytes);
+  records_read = bytes / record_size_;
+  position_ += static_cast<std::int64_t>(records_read * record_size_);
+  if (dosfs::Logging()) dosfs::Log("read", host_path_, r, records_read);
+  return r;
+}
+
+int RecordFile::Write(std::span<const std::uint8_t> buffer, std::size_t& records_written) {
+  records_written = 0;
+  if (!IsOpen()) return kDosFileNotOpen;
+  std::span<const std::uint8_t> whole = buffer.first(buffer.size() - buffer.size() % record_size_);
+  int r = kDosOk;
+  if (write_protected_) {
+    r = kDosWriteProtected;
+  } else if (!whole.empty()) {
+    struct stat st {};
+    const std::int64_t size_before = ::fstat(fd_, &st) == 0 ? st.st_size : -1;
+    std::size_t bytes = 0;
+    r = dosfs::WriteAt(fd_, whole, position_, bytes);
+    records_written = bytes / record_size_;
+    if (r != kDosOk && bytes % record_size_ != 0 && size_before >= 0) {
+      // Cut off the part of the failed record that lengthened the file.
+      const std::int64_t end =
+          position_ + static_cast<std::int64_t>(records_written * record_size_);
+      (void)::ftruncate(fd_, static_cast<off_t>(std::max(end, size_before)));
+    }
+    position_ += static_cast<std::int64_t>(records_written * record_size_);
+  }
+  if (dosfs::Logging()) dosfs::Log("write", host_path_, r, records_written);
+  return r;
+}
+
+int RecordFile::Flush() {
+  if (!IsOpen()) return kDosFileNotOpen;
+  int r = kDosOk;
+  if (::fsync(fd_) != 0) r = dosfs::ResultFromErrno(errno, kDosDiskWriteError, kDosDiskWriteError);
+  dosfs::Log("flush", host_path_, r);
+  return r;
+}
+
+int RecordFile::FlushDirectory() {
+  if (!IsOpen()) return kDosFileNotOpen;
+  std::filesystem::path dir = host_path_.parent_path();
+  if (dir.empty()) dir = ".";
+  int r = dosfs::SyncDirectory(dir);
+  dosfs::Log("flushdir", dir, r);
+  return r;
+}
+
+int RecordFile::Close() {
+  if (!IsOpen()) return kDosFileNotOpen;
+  int r = kDosOk;
+  if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR)
+    r = dosfs::ResultFromErrno(errno, kDosDiskWriteError, kDosDiskWriteError);
+  dosfs::Log("close", host_path_, r);
+  return r;
+}
+
+std::optional<FileIdentity> RecordFile::Identity() const {
+  struct stat st {};
+  if (!IsOpen() || ::fstat(fd_, &st) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+}  // namespace pc
