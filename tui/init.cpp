@@ -1,3 +1,4 @@
+#include "tui/events.h"
 #include "tui/mouse.h"
 #include "tui/screen.h"
 #include "tui/windows.h"
@@ -10,6 +11,13 @@ void InitTextUi() {
   ResetClickLatch();
   ResetSavedCursorShape();
   VideoPage = 0;
+  // The rest of the library's state as a program finds it at its start: no
+  // script playing, no hot labels or zones, the clock off.
+  KeyScriptOn = false;
+  KeyScript = {};
+  ClearHotLabels();
+  HotZones = {};
+  ClockOff();
 }
 
 }  // namespace tui

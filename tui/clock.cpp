@@ -1,0 +1,64 @@
+#include "tui/clock.h"
+
+#include "platform/dos/clock.h"
+#include "platform/graph/graph.h"
+#include "platform/text/video.h"
+#include "tui/screen.h"
+
+namespace tui {
+
+ClockState Clock;
+
+namespace {
+
+constexpr std::size_t kClockWidth = 8;
+
+void DrawTextClock(const pc::ShortString& text) {
+  const auto attr = static_cast<std::uint8_t>(Clock.paper * 16 + Clock.ink);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::int64_t offset =
+        (static_cast<std::int64_t>(Clock.row) - 1) * 160 +
+        (static_cast<std::int64_t>(Clock.column) + static_cast<std::int64_t>(i)) * 2;
+    if (offset < 0) continue;
+    pc::PokeVideo(static_cast<std::uint32_t>(offset), text[i]);
+    pc::PokeVideo(static_cast<std::uint32_t>(offset + 1), attr);
+  }
+}
+
+}  // namespace
+
+void SetClock(std::int16_t column, std::int16_t row, std::int16_t ink, std::int16_t paper) {
+  Clock.column = column;
+  Clock.row = row;
+  Clock.ink = ink;
+  Clock.paper = paper;
+}
+
+void ClockOff() {
+  Clock.column = 0;
+  Clock.shown = {};
+}
+
+pc::ShortString ClockText(int hour, int minute, int second) {
+  pc::ShortString t =
+      IntToText(hour) + ":"_cp + IntToText(minute) + ":"_cp + IntToText(second) + "       "_cp;
+  t.Truncate(kClockWidth);
+  return t;
+}
+
+void RefreshClock() {
+  if (Clock.column == 0) return;
+  const pc::TimeOfDay now = pc::GetTime();
+  const pc::ShortString t = ClockText(now.hour, now.minute, now.second);
+  if (t == Clock.shown) return;
+  Clock.shown = t;
+  if (pc::GetGraphMode() < 0) {
+    DrawTextClock(t);
+  } else {
+    DrawGraphicsClock(t);
+  }
+}
+
+void DrawGraphicsClock(const pc::ShortString& /*text*/) {}
+
+}  // namespace tui
