@@ -1,0 +1,119 @@
+#include "collector/karvelo.h"
+
+#include "collector/texts.h"
+#include "platform/dos/system.h"
+#include "platform/text/console.h"
+#include "tui/events.h"
+#include "tui/screen.h"
+
+namespace karvelo {
+
+namespace {
+
+using namespace tui;
+
+constexpr int kLeft = 5, kTop = 3, kRight = 75, kBottom = 8;
+
+void StartUp(KarveloState& s) {
+  pc::SetCtrlBreakCheck(false);
+  s.window_colours = {7, 1, 15, 1, 8, 0};
+  SaveRegion(1, 1, 80, 25, s.saved_screen);
+  SetPaper(0);
+  SetInk(15);
+  pc::ConsoleClear();
+  ShowCursor(false);
+  pc::ConsoleWriteLn(texts::kNotice);
+  pc::ConsoleWriteLn();
+  SetPaper(0);
+  SetInk(7);
+}
+
+// The end common to every way out: the start screen back, the cursor shown.
+void ShortExit(KarveloState& s, bool move_cursor) {
+  RestoreRegion(s.saved_screen, 1, 1, 80, 25);
+  FreeRegion(s.saved_screen, 1, 1, 80, 25);
+  if (move_cursor) pc::ConsoleGotoXY(1, 25);
+  ShowCursor(true);
+}
+
+void BuildMainScreen(KarveloState& s) {
+  SetInk(7);
+  SetPaper(0);
+  FillCharRect(0xB1, 1, 2, 80, 24);
+  OpenWindow(s.window_region, 1, kLeft, kTop, kRight, kBottom, s.window_colours,
+             texts::kWindowTitle);
+  SetTextViewport(1, 1, 80, 25);
+  s.menu_texts = {};
+  s.menu_texts[0] = texts::kCopyButton;
+  s.menu_texts[1] = texts::kEndButton;
+  s.menu_colours = {15, 1, 0, 7, 0, 0};
+}
+
+void TargetFailureScreen(KarveloState& s) {
+  const auto blanks = Spaces(static_cast<std::uint8_t>(s.target_path.size()));
+  SetInk(12);
+  WriteAt(texts::kTargetFailed1 + s.target_path + texts::kTargetFailed1End, 3, 17);
+  WriteAt(texts::kTargetFailed2 + blanks, 3, 18);
+  SetInk(15);
+  WriteAt(texts::kTargetFailed3 + blanks, 3, 19);
+  WaitForEvent();
+  CloseWindow(s.window_region, kLeft, kTop, kRight, kBottom);
+  ShortExit(s, false);
+}
+
+void MenuLoop(KarveloState& s) {
+  SetInk(15);
+  SetPaper(0);
+  WriteAt(texts::kHint, 1, 25);
+  s.selected_button = 1;
+  s.redraw = 1;
+  s.source_path = pc::ParamStr(1) + texts::kSourceSuffix;
+  for (;;) {
+    s.last_key =
+        HorizontalMenu(2, 22, 5, s.selected_button, 10, s.menu_colours, s.menu_texts, s.redraw);
+    if (s.last_key == kKeyEsc) {
+      s.selected_button = 2;
+      s.redraw = 1;
+    }
+    if (s.last_key == kKeyEnter && s.selected_button == 1) TransferResults(s);
+    if (s.last_key == kKeyEnter && s.selected_button == 2) break;
+  }
+}
+
+void FullExit(KarveloState& s) {
+  CloseWindow(s.window_region, kLeft, kTop, kRight, kBottom);
+  s.target.Close();
+  ShortExit(s, true);
+}
+
+}  // namespace
+
+void ShowUsage(KarveloState&) {
+  SetInk(7);
+  for (std::size_t i = 0; i < texts::kUsage.size(); ++i) {
+    if (i + 1 == texts::kUsage.size() - 1) SetInk(15);  // from row 22 on
+    pc::ConsoleWriteLn(texts::kUsage[i]);
+  }
+  WaitForEvent();
+}
+
+void KarveloMain() {
+  InitTextUi();
+  KarveloState s;
+  StartUp(s);
+  if (pc::ParamCount() != 1) {
+    ShowUsage(s);
+    ShortExit(s, true);
+    return;
+  }
+  BuildMainScreen(s);
+  LocateTarget(s);
+  if (!OpenTarget(s)) {
+    TargetFailureScreen(s);
+    return;
+  }
+  MenuLoop(s);
+  FullExit(s);
+}
+
+}  // namespace karvelo

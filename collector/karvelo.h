@@ -1,0 +1,60 @@
+// Karvelo, the results collector: appends the records of a floppy's results
+// file "prohod.out" to the teacher's central results file, one floppy per
+// " Копировать ", until " Конец работы ".
+//
+// Started in the teacher's directory with one parameter, the floppy's results
+// directory. The central file is named by line 2 of "dozorn.pth" in the current
+// directory (or is "prohod.out" there) and stays open for the whole run.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/cp866.h"
+#include "platform/dos/files.h"
+#include "tui/keys.h"
+#include "tui/menus.h"
+#include "tui/windows.h"
+
+namespace karvelo {
+
+using pc::ShortString;
+
+// One record of a results file; its contents are never looked at.
+inline constexpr std::size_t kRecordSize = 84;
+
+// The state of one run, from start-up to exit.
+struct KarveloState {
+  tui::ScreenRegion saved_screen;
+  tui::ScreenRegion window_region;
+  tui::WindowColours window_colours{7, 1, 15, 1, 8, 0};
+  tui::WindowColours menu_colours{15, 1, 0, 7, 0, 0};
+  tui::MenuTexts menu_texts{};
+  std::uint8_t selected_button = 1;
+  std::uint8_t redraw = 1;
+  tui::KeyCode last_key = 0;
+  ShortString target_path;
+  ShortString source_path;
+  pc::RecordFile target{kRecordSize};
+  bool target_created = false;  // created in this run: its directory entry must be made durable
+  // Record counts are 64-bit so that files beyond 32,767 records are copied whole.
+  std::int64_t record_number = 0;
+  std::int64_t record_total = 0;
+};
+
+// The program: start-up, the help screen or the main screen, the menu loop
+// and the exits. Ends with exit code 0 on every path.
+void KarveloMain();
+
+// The help screen for a command line without exactly one parameter.
+void ShowUsage(KarveloState& s);
+// The central file's name from "dozorn.pth"; warns on the screen when the
+// path file cannot be read.
+void LocateTarget(KarveloState& s);
+// Opens the central file at its end, or creates it when it does not exist.
+// False when it can be neither opened nor created.
+bool OpenTarget(KarveloState& s);
+// One floppy: every whole record appended to the central file, which is then
+// made durable, and only then the floppy's file deleted.
+void TransferResults(KarveloState& s);
+
+}  // namespace karvelo
