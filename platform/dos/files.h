@@ -118,9 +118,9 @@ class RecordFile {
   int Read(std::span<std::uint8_t> buffer, std::size_t& records_read);
   // Writes whole records from buffer; records_written tells how many went and
   // the position moves past them. Writing fewer than given (a full disk) is
-  // 101; the part of a record that went before the failure is cut off again
-  // when it lengthened the file, so the file ends at a whole record as far as
-  // this write is concerned. 150 on a read-only mounted file system.
+  // 101; when nothing follows the part of a record that went before the
+  // failure, that part is cut off again, so that the file ends at the last
+  // whole record written. 150 on a read-only mounted file system.
   int Write(std::span<const std::uint8_t> buffer, std::size_t& records_written);
   // Makes what was written durable on stable storage (fsync).
   int Flush();

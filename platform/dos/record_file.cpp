@@ -138,18 +138,18 @@ int RecordFile::Write(std::span<const std::uint8_t> buffer, std::size_t& records
   if (write_protected_) {
     r = kDosWriteProtected;
   } else if (!whole.empty()) {
-    struct stat st {};
-    const std::int64_t size_before = ::fstat(fd_, &st) == 0 ? st.st_size : -1;
     std::size_t bytes = 0;
     r = dosfs::WriteAt(fd_, whole, position_, bytes);
     records_written = bytes / record_size_;
-    if (r != kDosOk && bytes % record_size_ != 0 && size_before >= 0) {
-      // Cut off the part of the failed record that lengthened the file.
-      const std::int64_t end =
-          position_ + static_cast<std::int64_t>(records_written * record_size_);
-      (void)::ftruncate(fd_, static_cast<off_t>(std::max(end, size_before)));
+    const std::int64_t end = position_ + static_cast<std::int64_t>(records_written * record_size_);
+    struct stat st {};
+    if (r != kDosOk && bytes % record_size_ != 0 && ::fstat(fd_, &st) == 0 &&
+        st.st_size <= end + static_cast<std::int64_t>(bytes % record_size_)) {
+      // Nothing follows the part of the failed record: cut it off, so that the
+      // file ends at the last whole record.
+      (void)::ftruncate(fd_, static_cast<off_t>(end));
     }
-    position_ += static_cast<std::int64_t>(records_written * record_size_);
+    position_ = end;
   }
   if (dosfs::Logging()) dosfs::Log("write", host_path_, r, records_written);
   return r;
