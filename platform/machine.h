@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/graph/state.h"
+
 namespace pc {
 
 class Frontend;
@@ -71,6 +73,7 @@ struct Machine {
 
   bool ctrl_break_check = true;
   bool graphics_active = false;  // set by the graphics library; text mode when false
+  GraphState graph;              // EGA planes and registers, graphics library state
 
   // Clock: real (steady clock + local time of day) or virtual (tests).
   bool virtual_clock = false;

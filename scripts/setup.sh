@@ -12,6 +12,7 @@ packages=(
   libbenchmark-dev                                # benchmarks
   libpng-dev                                      # PNG output of pictures and screenshots
   console-cyrillic                                # public-domain CP866 bitmap fonts, built into tables
+  hershey-fonts-data                              # Hershey stroked fonts, made into our .Chr files
   clang libclang-rt-14-dev                        # libFuzzer fuzz targets
   clang-format                                    # one code style
   tmux                                            # trying the programs by hand

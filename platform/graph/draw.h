@@ -1,0 +1,70 @@
+// Internal to platform/graph: what the library's files share. The active
+// page's pixels, pattern spans, the checks every drawing call makes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/graph/graph.h"
+#include "platform/graph/state.h"
+#include "platform/machine.h"
+
+namespace pc::graph {
+
+inline GraphLibState& Lib() {
+  return TheMachine().graph.lib;
+}
+inline EgaState& Ega() {
+  return TheMachine().graph.ega;
+}
+
+// Start of a drawing call: false (and kGrNoInitGraph) outside graphics;
+// otherwise puts the adapter's registers back to the driver's values.
+bool BeginDrawing();
+
+// A 16-bit Integer argument: the value modulo 65536, as -32768..32767.
+constexpr int Wrap16(int v) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
+}
+// A 16-bit Word argument: 0..65535.
+constexpr int WrapWord(int v) {
+  return static_cast<std::uint16_t>(v);
+}
+
+int ScreenHeight();  // 350 in mode 1, 200 in mode 0
+inline constexpr int kScreenWidth = 640;
+
+// Pixels of the active page; off-screen points are skipped (Plot) or read as
+// 0 (Peek).
+void Plot(int x, int y, int colour);
+int Peek(int x, int y);
+
+// The 8 pattern bytes of the current fill style.
+FillPatternType CurrentPattern();
+// Fills pixels x1..x2 of line y (clipped) with the current fill pattern and
+// colour; set bits the fill colour, clear bits the background (0).
+void FillSpan(int y, int x1, int x2);
+
+// A line in the current colour and thickness with the given 16-bit pattern
+// (from its first pixel); StyledLine uses the current line style's pattern.
+void PatternedLine(int x1, int y1, int x2, int y2, std::uint16_t pattern);
+void StyledLine(int x1, int y1, int x2, int y2);
+// A solid line of thickness 1 in the given colour.
+void PlainLine(int x1, int y1, int x2, int y2, int colour);
+
+// Equal names without regard to the case of ASCII letters.
+bool SameNameNoCase(const std::string& a, const std::string& b);
+// An existing regular file named `name` in dir, found without regard to the
+// case of ASCII letters (the exact spelling first).
+std::optional<std::filesystem::path> FindFileNoCase(const std::filesystem::path& dir,
+                                                    const std::string& name);
+
+// The stroked font of an installed font number, read from its file on first
+// use; null (and Lib().result set) when the file is missing or damaged.
+const StrokeFont* StrokeFontFor(int font);
+// Forgets failed loads so that the next selection tries the file again.
+void RetryFailedFonts();
+
+}  // namespace pc::graph

@@ -1,0 +1,71 @@
+// The font table: installed stroked fonts and their files.
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/graph/draw.h"
+
+namespace pc {
+
+using graph::Lib;
+
+namespace {
+// A .Chr file is a few kilobytes; anything longer than this is not one.
+constexpr std::size_t kMaxFontFile = 1 << 20;
+
+// Loads an installed font's file; the result code tells why not.
+int LoadFont(InstalledFont& entry) {
+  const std::filesystem::path dir = Lib().directory.empty() ? "." : Lib().directory;
+  const auto path = graph::FindFileNoCase(dir, entry.name + ".Chr");
+  if (!path) return kGrFontNotFound;
+  std::ifstream in(*path, std::ios::binary);
+  if (!in) return kGrFontNotFound;
+  std::vector<std::uint8_t> bytes;
+  char c;
+  while (bytes.size() <= kMaxFontFile && in.get(c)) bytes.push_back(static_cast<std::uint8_t>(c));
+  if (in.bad()) return kGrIoError;
+  if (bytes.size() > kMaxFontFile) return kGrInvalidFont;
+  entry.font = ParseChrFont(bytes);
+  return entry.font ? kGrOk : kGrInvalidFont;
+}
+}  // namespace
+
+namespace graph {
+
+const StrokeFont* StrokeFontFor(int font) {
+  auto& fonts = Lib().fonts;
+  if (font < 1 || font > static_cast<int>(fonts.size())) return nullptr;
+  InstalledFont& entry = fonts[static_cast<std::size_t>(font - 1)];
+  if (entry.load == InstalledFont::Load::kNotTried) {
+    const int r = LoadFont(entry);
+    entry.load = r == kGrOk ? InstalledFont::Load::kLoaded : InstalledFont::Load::kFailed;
+    entry.error = r;
+  }
+  if (entry.load == InstalledFont::Load::kLoaded) return &*entry.font;
+  Lib().result = entry.error;
+  return nullptr;
+}
+
+void RetryFailedFonts() {
+  for (InstalledFont& entry : Lib().fonts)
+    if (entry.load == InstalledFont::Load::kFailed) entry.load = InstalledFont::Load::kNotTried;
+}
+
+}  // namespace graph
+
+int InstallUserFont(const ShortString& name) {
+  auto& fonts = Lib().fonts;
+  const std::string utf8 = name.ToUtf8();
+  for (std::size_t i = 0; i < fonts.size(); ++i)
+    if (graph::SameNameNoCase(fonts[i].name, utf8)) return static_cast<int>(i) + 1;
+  if (fonts.size() + 1 >= static_cast<std::size_t>(kMaxFonts)) {
+    Lib().result = kGrError;
+    return kGrError;
+  }
+  InstalledFont entry;
+  entry.name = utf8;
+  fonts.push_back(std::move(entry));
+  return static_cast<int>(fonts.size());
+}
+
+}  // namespace pc
