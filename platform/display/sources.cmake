@@ -2,5 +2,17 @@ target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/poll.cpp
   ${CMAKE_CURRENT_LIST_DIR}/headless.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_frame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_keys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_signals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_stub.cpp
 )
+
+# The terminal front-end draws through ncurses' wide-character build. Only
+# terminal_screen.cpp includes curses.h.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(NCURSESW REQUIRED ncursesw)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/terminal_screen.cpp PROPERTIES
+  COMPILE_OPTIONS "${NCURSESW_CFLAGS}")
+target_link_libraries(platform PRIVATE ${NCURSESW_LINK_LIBRARIES})

@@ -1,0 +1,30 @@
+// The terminal front-end: the machine's text screen in the user's terminal,
+// its keyboard and mouse fed from what the terminal sends. Made by
+// MakeTerminalFrontend() (platform/program.h), chosen by KVALIKS_DISPLAY.
+//
+// - The terminal is opened as /dev/tty, so it works with standard output
+//   redirected; without a terminal Start() fails with a message.
+// - Output: page 0 through ncurses (terminal_screen.h), only changed cells;
+//   the driver's mouse pointer as an overlay; the BIOS cursor's place and
+//   shape. A terminal smaller than 80 x 25 shows SmallTerminalMessage()
+//   instead until it grows again; the program keeps running.
+// - Input: read from the device and decoded by terminal_keys.h into BIOS key
+//   pairs (dropped when the BIOS buffer is full, with a bell) and mouse driver
+//   changes. The mouse driver is installed unless KVALIKS_MOUSE is "off" (or
+//   "0", "no"); reporting is on while the driver is installed.
+// - Signals: terminal_signals.h. SIGTSTP gives the terminal back and stops;
+//   continuing repaints.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pc::term {
+
+// The lines shown in place of the screen on a terminal of columns x rows.
+std::vector<std::string> SmallTerminalMessage(int columns, int rows);
+
+// Whether KVALIKS_MOUSE (value or nullptr) leaves the mouse on.
+bool MouseWanted(const char* setting);
+
+}  // namespace pc::term

@@ -1,0 +1,525 @@
+#include "platform/display/terminal_keys.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "platform/cp866.h"
+
+namespace pc::term {
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+// Longest escape sequence we wait for; anything longer is dropped.
+constexpr std::size_t kMaxSequence = 64;
+// Bytes of an unfinished sequence kept at most while waiting for its end.
+constexpr std::size_t kMaxSkipped = 4096;
+
+// US-layout scan codes of the ASCII characters (0 where the PC has none).
+constexpr std::array<std::uint8_t, 128> MakeAsciiScans() {
+  std::array<std::uint8_t, 128> s{};
+  constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  constexpr std::uint8_t row_start[] = {0x10, 0x1E, 0x2C};
+  constexpr std::string_view shifted_rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+  for (int r = 0; r < 3; ++r) {
+    for (std::size_t i = 0; i < rows[r].size(); ++i) {
+      auto code = static_cast<std::uint8_t>(row_start[r] + i);
+      s[static_cast<std::uint8_t>(rows[r][i])] = code;
+      s[static_cast<std::uint8_t>(shifted_rows[r][i])] = code;
+    }
+  }
+  constexpr std::string_view digits = "1234567890", shifted = "!@#$%^&*()";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    s[static_cast<std::uint8_t>(digits[i])] = static_cast<std::uint8_t>(2 + i);
+    s[static_cast<std::uint8_t>(shifted[i])] = static_cast<std::uint8_t>(2 + i);
+  }
+  constexpr std::pair<std::string_view, std::uint8_t> marks[] = {
+      {"-_", 0x0C}, {"=+", 0x0D},  {"[{", 0x1A}, {"]}", 0x1B}, {";:", 0x27}, {"'\"", 0x28},
+      {"`~", 0x29}, {"\\|", 0x2B}, {",<", 0x33}, {".>", 0x34}, {"/?", 0x35}, {" ", 0x39}};
+  for (const auto& [chars, code] : marks)
+    for (char c : chars) s[static_cast<std::uint8_t>(c)] = code;
+  return s;
+}
+constexpr std::array<std::uint8_t, 128> kAsciiScan = MakeAsciiScans();
+
+// Keys that come as escape sequences, with their PC scan codes plain, with
+// Shift, with Ctrl and with Alt.
+enum class Named {
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kPgUp,
+  kPgDn,
+  kIns,
+  kDel,
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kF11,
+  kF12,
+};
+
+struct Scans {
+  std::uint8_t plain, shift, ctrl, alt;
+};
+
+constexpr Scans ScansOf(Named k) {
+  switch (k) {
+    case Named::kUp:
+      return {72, 72, 141, 152};
+    case Named::kDown:
+      return {80, 80, 145, 160};
+    case Named::kLeft:
+      return {75, 75, 115, 155};
+    case Named::kRight:
+      return {77, 77, 116, 157};
+    case Named::kHome:
+      return {71, 71, 119, 151};
+    case Named::kEnd:
+      return {79, 79, 117, 159};
+    case Named::kPgUp:
+      return {73, 73, 132, 153};
+    case Named::kPgDn:
+      return {81, 81, 118, 161};
+    case Named::kIns:
+      return {82, 82, 146, 162};
+    case Named::kDel:
+      return {83, 83, 147, 163};
+    case Named::kF11:
+      return {133, 135, 137, 139};
+    case Named::kF12:
+      return {134, 136, 138, 140};
+    default: {
+      auto n = static_cast<std::uint8_t>(static_cast<int>(k) - static_cast<int>(Named::kF1) + 1);
+      return {static_cast<std::uint8_t>(58 + n), static_cast<std::uint8_t>(83 + n),
+              static_cast<std::uint8_t>(93 + n), static_cast<std::uint8_t>(103 + n)};
+    }
+  }
+}
+
+constexpr Named FKey(int n) {
+  return static_cast<Named>(static_cast<int>(Named::kF1) + n - 1);
+}
+
+// Modifier bits as in xterm's parameter minus one.
+constexpr unsigned kShift = 1, kAlt = 2, kCtrl = 4;
+
+BiosKey Modified(Named k, unsigned mods) {
+  Scans s = ScansOf(k);
+  std::uint8_t scan = (mods & kAlt)     ? s.alt
+                      : (mods & kCtrl)  ? s.ctrl
+                      : (mods & kShift) ? s.shift
+                                        : s.plain;
+  return {0, scan};
+}
+
+// xterm's modifier parameter: 1 + (shift 1, alt 2, ctrl 4, meta 8).
+unsigned ModsFromParam(int p) {
+  return p >= 2 ? static_cast<unsigned>(p - 1) & 7u : 0u;
+}
+
+std::optional<Named> TildeKey(int code, unsigned& mods) {
+  switch (code) {
+    case 1:
+    case 7:
+      return Named::kHome;
+    case 2:
+      return Named::kIns;
+    case 3:
+      return Named::kDel;
+    case 4:
+    case 8:
+      return Named::kEnd;
+    case 5:
+      return Named::kPgUp;
+    case 6:
+      return Named::kPgDn;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return FKey(code - 10);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return FKey(code - 11);
+    case 23:
+      return Named::kF11;
+    case 24:
+      return Named::kF12;
+    default:
+      break;
+  }
+  // F13..F20 of the VT220 codes: Shift-F3..Shift-F10 on the Linux console and rxvt.
+  constexpr std::pair<int, int> shifted[] = {{25, 3}, {26, 4}, {28, 5}, {29, 6},
+                                             {31, 7}, {32, 8}, {33, 9}, {34, 10}};
+  for (auto [c, f] : shifted) {
+    if (c == code) {
+      mods |= kShift;
+      return FKey(f);
+    }
+  }
+  return std::nullopt;
+}
+
+// Final byte of a CSI or SS3 sequence that names a key by itself.
+std::optional<Named> LetterKey(char final_byte) {
+  switch (final_byte) {
+    case 'A':
+      return Named::kUp;
+    case 'B':
+      return Named::kDown;
+    case 'C':
+      return Named::kRight;
+    case 'D':
+      return Named::kLeft;
+    case 'H':
+      return Named::kHome;
+    case 'F':
+      return Named::kEnd;
+    case 'P':
+      return Named::kF1;
+    case 'Q':
+      return Named::kF2;
+    case 'R':
+      return Named::kF3;
+    case 'S':
+      return Named::kF4;
+    default:
+      return std::nullopt;
+  }
+}
+
+// Decimal parameters of a CSI sequence; empty ones are 0, values capped.
+std::vector<int> Params(std::string_view p) {
+  std::vector<int> out(1, 0);
+  for (char c : p) {
+    if (c == ';' || c == ':') {
+      if (out.size() >= 16) break;
+      out.push_back(0);
+    } else if (c >= '0' && c <= '9') {
+      int& v = out.back();
+      v = std::min(v * 10 + (c - '0'), 100000);
+    }
+  }
+  return out;
+}
+
+void AddMouse(int column, int row, unsigned code, bool release, unsigned& buttons,
+              std::vector<InputEvent>& out) {
+  if (column < 1 || row < 1) return;
+  if (code & 64) return;                      // wheel
+  constexpr unsigned kBit[4] = {1, 4, 2, 0};  // left, middle, right, none
+  unsigned bit = kBit[code & 3];
+  if (!(code & 32)) {  // a press or release, not a motion
+    if (release)
+      buttons &= ~bit;
+    else if (bit == 0)
+      buttons = 0;  // X10: "button 3" is a release of all
+    else
+      buttons |= bit;
+  }
+  out.push_back(MouseReport{column, row, buttons});
+}
+
+}  // namespace
+
+BiosKey AsciiKey(std::uint8_t c) {
+  if (c >= 128) return {c, 0};
+  switch (c) {
+    case 0:
+      return {0, 3};  // Ctrl-@
+    case 8:
+    case 127:
+      return keys::kBackspace;
+    case 9:
+      return keys::kTab;
+    case 10:
+      return {10, 0x24};  // Ctrl-J
+    case 13:
+      return keys::kEnter;
+    case 27:
+      return keys::kEsc;
+    case 28:
+      return {28, 0x2B};
+    case 29:
+      return {29, 0x1B};
+    case 30:
+      return {30, 0x07};
+    case 31:
+      return {31, 0x0C};
+    default:
+      break;
+  }
+  if (c < 27) return {c, kAsciiScan[static_cast<std::uint8_t>('a' + c - 1)]};
+  return {c, kAsciiScan[c]};
+}
+
+BiosKey AltKey(std::uint8_t c) {
+  if (c >= 128) return {0, 0};
+  if (c >= '1' && c <= '9') return {0, static_cast<std::uint8_t>(120 + c - '1')};
+  if (c == '0') return {0, 129};
+  if (c == '-') return {0, 130};
+  if (c == '=') return {0, 131};
+  if (c == 8 || c == 127) return {0, 14};  // Alt-Backspace
+  bool letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+  bool mark = c == '[' || c == ']' || c == ';' || c == '\'' || c == '`' || c == '\\' || c == ',' ||
+              c == '.' || c == '/';
+  if (letter || mark) return {0, kAsciiScan[c]};
+  return {0, 0};
+}
+
+KeyDecoder::KeyDecoder(std::vector<KeySequence> extra) {
+  for (auto& s : extra)
+    if (!s.bytes.empty() && s.bytes.size() <= kMaxSequence) extra_.push_back(std::move(s));
+}
+
+void KeyDecoder::Feed(std::span<const std::uint8_t> bytes, std::vector<InputEvent>& out) {
+  pending_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  Drain(false, out);
+}
+
+void KeyDecoder::Flush(std::vector<InputEvent>& out) {
+  Drain(true, out);
+}
+
+void KeyDecoder::Drain(bool final_bytes, std::vector<InputEvent>& out) {
+  std::size_t start = 0;
+  while (start < pending_.size()) {
+    std::string_view in(pending_);
+    in.remove_prefix(start);
+    std::size_t used = 0;
+    if (DecodeOne(in, final_bytes, used, out) == Step::kNeedMore) break;
+    start += std::max<std::size_t>(used, 1);
+  }
+  pending_.erase(0, std::min(start, pending_.size()));
+}
+
+KeyDecoder::Step KeyDecoder::DecodeOne(std::string_view in, bool final_bytes, std::size_t& used,
+                                       std::vector<InputEvent>& out) {
+  for (const KeySequence& s : extra_) {
+    if (in.substr(0, s.bytes.size()) == s.bytes) {
+      out.push_back(s.key);
+      used = s.bytes.size();
+      return Step::kDone;
+    }
+    if (!final_bytes && s.bytes.size() > in.size() && s.bytes.compare(0, in.size(), in) == 0)
+      return Step::kNeedMore;
+  }
+  const auto b0 = static_cast<std::uint8_t>(in[0]);
+  if (b0 == 27) return DecodeEscape(in, final_bytes, used, out);
+  if (b0 < 0x80) {
+    out.push_back(AsciiKey(b0));
+    used = 1;
+    return Step::kDone;
+  }
+  // UTF-8: a character of two to four bytes.
+  const int extra = b0 >= 0xC2 && b0 <= 0xDF   ? 1
+                    : (b0 & 0xF0) == 0xE0      ? 2
+                    : b0 >= 0xF0 && b0 <= 0xF4 ? 3
+                                               : -1;
+  used = 1;
+  if (extra < 0) return Step::kDone;  // not a lead byte: dropped
+  char32_t c = b0 & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    if (static_cast<std::size_t>(k) >= in.size()) {
+      if (final_bytes) {
+        used = in.size();
+        return Step::kDone;
+      }
+      return Step::kNeedMore;
+    }
+    auto b = static_cast<std::uint8_t>(in[static_cast<std::size_t>(k)]);
+    if ((b & 0xC0) != 0x80) return Step::kDone;  // broken: the lead byte is dropped
+    c = (c << 6) | (b & 0x3F);
+  }
+  used = static_cast<std::size_t>(extra) + 1;
+  // Overlong forms and the PC glyphs of control codes are not typed characters.
+  if (c < 0x80) return Step::kDone;
+  if (auto cp = UnicodeToCp866(c); cp && *cp >= 0x20 && *cp != 0x7F) out.push_back(keys::Char(*cp));
+  return Step::kDone;
+}
+
+KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view in, bool final_bytes, std::size_t& used,
+                                          std::vector<InputEvent>& out) {
+  if (in.size() < 2) {
+    if (!final_bytes) return Step::kNeedMore;
+    out.push_back(keys::kEsc);
+    used = 1;
+    return Step::kDone;
+  }
+  const char b1 = in[1];
+  if (b1 == '[') return DecodeCsi(in, final_bytes, used, out);
+  if (b1 == 'O') {
+    // SS3: ESC O [digits] final.
+    std::size_t i = 2;
+    int mod_param = 0;
+    while (i < in.size() && i < kMaxSequence && in[i] >= '0' && in[i] <= '9')
+      mod_param = std::min(mod_param * 10 + (in[i++] - '0'), 1000);
+    if (i >= in.size()) {
+      if (!final_bytes) return Step::kNeedMore;
+      if (i == 2) {  // only "ESC O": Alt-O typed
+        out.push_back(AltKey('O'));
+        used = 2;
+      } else {
+        used = in.size();
+      }
+      return Step::kDone;
+    }
+    const char f = in[i];
+    used = i + 1;
+    unsigned mods = ModsFromParam(mod_param);
+    if (auto k = LetterKey(f)) {
+      out.push_back(Modified(*k, mods));
+    } else if (f >= 'a' && f <= 'd') {  // rxvt: Ctrl with the arrows
+      constexpr Named arrows[] = {Named::kUp, Named::kDown, Named::kRight, Named::kLeft};
+      out.push_back(Modified(arrows[f - 'a'], kCtrl));
+    } else if (f == 'M') {
+      out.push_back(keys::kEnter);  // keypad Enter
+    } else if (f >= 'j' && f <= 'y') {
+      constexpr std::string_view keypad = "*+,-./0123456789";
+      out.push_back(AsciiKey(static_cast<std::uint8_t>(keypad[static_cast<std::size_t>(f - 'j')])));
+    } else if (f == 'X') {
+      out.push_back(AsciiKey('='));
+    } else if (static_cast<std::uint8_t>(f) < 0x20 || f == 0x7F) {
+      // Not a sequence after all: Alt-O, then the control key on its own.
+      out.push_back(AltKey('O'));
+      used = 2;
+    }
+    return Step::kDone;
+  }
+  const auto c = static_cast<std::uint8_t>(b1);
+  if (c == 27 || c >= 0x80 || (c < 0x20 && c != 8)) {
+    out.push_back(keys::kEsc);  // Esc, then whatever follows on its own
+    used = 1;
+    return Step::kDone;
+  }
+  BiosKey alt = AltKey(c);
+  if (alt.scan == 0) {
+    out.push_back(keys::kEsc);
+    used = 1;
+    return Step::kDone;
+  }
+  out.push_back(alt);
+  used = 2;
+  return Step::kDone;
+}
+
+KeyDecoder::Step KeyDecoder::DecodeCsi(std::string_view in, bool final_bytes, std::size_t& used,
+                                       std::vector<InputEvent>& out) {
+  auto need_more = [&]() {
+    if (!final_bytes) return Step::kNeedMore;
+    if (in.size() == 2) out.push_back(AltKey('['));  // Alt-[ typed
+    used = in.size();
+    return Step::kDone;
+  };
+  if (in.size() < 3) return need_more();
+  if (in[2] == 'M') {  // X10 mouse: three bytes of 32 + value
+    if (in.size() < 6) return need_more();
+    used = 6;
+    auto v = [&](std::size_t i) { return static_cast<int>(static_cast<std::uint8_t>(in[i])) - 32; };
+    if (v(3) >= 0) AddMouse(v(4), v(5), static_cast<unsigned>(v(3)), false, buttons_, out);
+    return Step::kDone;
+  }
+  if (in[2] == '[') {  // Linux console F1..F5: ESC [ [ A..E
+    if (in.size() < 4) return need_more();
+    used = 4;
+    if (in[3] >= 'A' && in[3] <= 'E') out.push_back(Modified(FKey(in[3] - 'A' + 1), 0));
+    return Step::kDone;
+  }
+  // Parameters 30h-3Fh, intermediates 20h-2Fh, final 40h-7Eh.
+  std::size_t i = 2;
+  while (i < in.size() && static_cast<std::uint8_t>(in[i]) >= 0x20 &&
+         static_cast<std::uint8_t>(in[i]) <= 0x3F)
+    ++i;
+  if (i >= in.size()) {
+    if (i > kMaxSkipped) {  // endless parameters: dropped, so memory stays bounded
+      used = i;
+      return Step::kDone;
+    }
+    return need_more();
+  }
+  const auto f = static_cast<std::uint8_t>(in[i]);
+  if (f < 0x40 || f > 0x7E) {
+    used = i;  // broken off by a control byte: dropped, the byte decodes on its own
+    return Step::kDone;
+  }
+  used = i + 1;
+  if (i > kMaxSequence) return Step::kDone;  // too long to be a key: dropped whole
+  std::string_view body = in.substr(2, i - 2);
+  const char marker = body.empty() ? 0 : body[0];
+  if (marker == '<') {  // SGR mouse: ESC [ < b ; x ; y M (press) or m (release)
+    std::vector<int> p = Params(body.substr(1));
+    if ((f == 'M' || f == 'm') && p.size() >= 3)
+      AddMouse(p[1], p[2], static_cast<unsigned>(p[0]), f == 'm', buttons_, out);
+    return Step::kDone;
+  }
+  if (marker == '?' || marker == '>' || marker == '=') return Step::kDone;  // answers: dropped
+  if (body.find_first_of(" !\"#$%&'()*+,-./") != std::string_view::npos) return Step::kDone;
+  std::vector<int> p = Params(body);
+  const int p0 = p[0];
+  unsigned mods = p.size() >= 2 ? ModsFromParam(p[1]) : 0;
+  switch (f) {
+    case '~':
+    case '^':
+    case '$':
+    case '@': {
+      if (f == '^') mods |= kCtrl;
+      if (f == '$') mods |= kShift;
+      if (f == '@') mods |= kCtrl | kShift;
+      if (auto k = TildeKey(p0, mods)) out.push_back(Modified(*k, mods));
+      return Step::kDone;
+    }
+    case 'Z':
+      out.push_back(keys::kShiftTab);
+      return Step::kDone;
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd': {  // rxvt: Shift with the arrows
+      constexpr Named arrows[] = {Named::kUp, Named::kDown, Named::kRight, Named::kLeft};
+      out.push_back(Modified(arrows[f - 'a'], kShift));
+      return Step::kDone;
+    }
+    default:
+      break;
+  }
+  if (auto k = LetterKey(static_cast<char>(f))) {
+    // Old forms put the modifier first (ESC [ 5 D); CSI R alone with two
+    // parameters would be a cursor report, which we never ask for.
+    if (p.size() == 1 && p0 >= 2) mods = ModsFromParam(p0);
+    out.push_back(Modified(*k, mods));
+  }
+  return Step::kDone;
+}
+
+std::vector<InputEvent> DecodeAll(std::span<const std::uint8_t> bytes,
+                                  std::vector<KeySequence> extra) {
+  KeyDecoder d(std::move(extra));
+  std::vector<InputEvent> out;
+  d.Feed(bytes, out);
+  d.Flush(out);
+  return out;
+}
+
+std::vector<InputEvent> DecodeAll(std::string_view bytes, std::vector<KeySequence> extra) {
+  return DecodeAll(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                   std::move(extra));
+}
+
+}  // namespace pc::term

@@ -1,0 +1,96 @@
+// Terminal input decoding: the bytes a terminal sends for keys and mouse
+// reports, turned into BIOS key pairs and mouse button changes. No I/O: the
+// terminal front-end feeds it what it reads; tests and the fuzz target feed it
+// bytes directly.
+//
+// Understood, whatever TERM says:
+// - UTF-8 characters, taken to CP866 (characters CP866 lacks are dropped, and
+//   so are the PC glyphs of the control codes, so a pasted "♪" is no Enter);
+// - control characters: Enter (CR), Tab, Backspace (DEL or BS), Esc, Ctrl-A..Z
+//   (Ctrl-S 19, Ctrl-Q 17, Ctrl-C 3 are characters like any other);
+// - the cursor and editing keys and F1..F12 in the xterm forms (CSI and SS3,
+//   with the ";m" modifier parameter), the VT220/rxvt/screen/tmux "n~" forms,
+//   rxvt's modifier finals (^ $ @) and the Linux console's ESC [ [ A..E;
+// - Alt-<key> as Esc followed by the key;
+// - mouse reports in the SGR form (ESC [ < b ; x ; y M/m) and the X10 form
+//   (ESC [ M b x y).
+// Keys outside the programs' table come with their real PC scan codes
+// (Shift-Tab 15, Alt-X 45, Ctrl-PgUp 132, Shift-F1 84, ...). Sequences that
+// name nothing we know (answers to queries, focus reports) are dropped whole.
+//
+// An Esc alone cannot be told from the start of a sequence until a little
+// time passes: Pending() says that bytes wait, and the caller calls Flush()
+// when nothing more came within kEscTimeout.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/input/keys.h"
+
+namespace pc::term {
+
+inline constexpr std::chrono::milliseconds kEscTimeout{25};
+
+// A mouse report: the 1-based cell and the buttons held after it (bit 0 left,
+// bit 1 right, bit 2 middle).
+struct MouseReport {
+  int column;
+  int row;
+  unsigned buttons;
+  constexpr bool operator==(const MouseReport&) const = default;
+};
+
+using InputEvent = std::variant<BiosKey, MouseReport>;
+
+// A byte sequence that the terminal description names for a key; added to
+// the built-in forms (and taking precedence over them).
+struct KeySequence {
+  std::string bytes;
+  BiosKey key;
+};
+
+class KeyDecoder {
+ public:
+  explicit KeyDecoder(std::vector<KeySequence> extra = {});
+
+  // Decodes what it can; complete events are appended to out, an unfinished
+  // sequence is kept for the next call.
+  void Feed(std::span<const std::uint8_t> bytes, std::vector<InputEvent>& out);
+  // True while bytes wait that may be the start of a longer sequence.
+  bool Pending() const { return !pending_.empty(); }
+  // Takes the waiting bytes as they stand: a lone Esc becomes the Esc key,
+  // Esc and a letter Alt-letter, an unfinished sequence is dropped.
+  void Flush(std::vector<InputEvent>& out);
+
+ private:
+  enum class Step { kDone, kNeedMore };
+  Step DecodeOne(std::string_view in, bool final_bytes, std::size_t& used,
+                 std::vector<InputEvent>& out);
+  Step DecodeEscape(std::string_view in, bool final_bytes, std::size_t& used,
+                    std::vector<InputEvent>& out);
+  Step DecodeCsi(std::string_view in, bool final_bytes, std::size_t& used,
+                 std::vector<InputEvent>& out);
+  void Drain(bool final_bytes, std::vector<InputEvent>& out);
+
+  std::vector<KeySequence> extra_;
+  std::string pending_;
+  unsigned buttons_ = 0;  // mouse buttons held, for the X10 release report
+};
+
+// Feeds all bytes and flushes: for tests and the fuzz target.
+std::vector<InputEvent> DecodeAll(std::span<const std::uint8_t> bytes,
+                                  std::vector<KeySequence> extra = {});
+std::vector<InputEvent> DecodeAll(std::string_view bytes, std::vector<KeySequence> extra = {});
+
+// The PC key pair of a typed ASCII character (its US-layout scan code; 0 for
+// none), and of Alt with that character ({0, 0} when the PC has none).
+BiosKey AsciiKey(std::uint8_t c);
+BiosKey AltKey(std::uint8_t c);
+
+}  // namespace pc::term

@@ -1,0 +1,52 @@
+// Signals while the terminal front-end holds the terminal.
+//
+// - SIGTERM, SIGHUP, SIGINT: the program is asked to stop at its next input
+//   poll (RequestStop), never in the middle of its work.
+// - SIGWINCH, SIGTSTP, SIGCONT: noted for the front-end, which follows the
+//   new size, gives the terminal back and stops, or repaints, at its next
+//   present or input wait.
+// - SIGQUIT and the crash signals (SEGV, BUS, FPE, ILL, ABRT, TRAP, SYS): the
+//   terminal is given back at once (prepared bytes written, the saved modes
+//   set, both async-signal-safe), then the signal takes its earlier course.
+// Every handled signal also makes WakeFd() readable, so a wait for input
+// ends at once. One instance at a time.
+#pragma once
+
+#include <termios.h>
+
+#include <string_view>
+
+namespace pc::term {
+
+class TerminalSignals {
+ public:
+  TerminalSignals() = default;
+  ~TerminalSignals() { Uninstall(); }
+  TerminalSignals(const TerminalSignals&) = delete;
+  TerminalSignals& operator=(const TerminalSignals&) = delete;
+
+  // Installs the handlers. On a crash, restore_bytes go to tty_fd and the
+  // saved modes are set again.
+  bool Install(int tty_fd, const termios& saved_modes);
+  // The bytes that give the terminal back (at most 512; longer ones are cut).
+  void SetRestoreBytes(std::string_view bytes);
+  // Puts the earlier handlers back.
+  void Uninstall();
+
+  int WakeFd() const;
+  void DrainWake();
+
+  // Each returns whether the signal came since the last call.
+  bool TakeResize();
+  bool TakeSuspend();
+  bool TakeContinue();
+
+  // Stops the process as SIGTSTP would (the terminal must be given back
+  // first); returns when it is continued.
+  void StopSelf();
+
+ private:
+  bool installed_ = false;
+};
+
+}  // namespace pc::term
