@@ -1,0 +1,126 @@
+#include "platform/display/terminal_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/display/terminal_colours.h"
+#include "platform/input/mouse.h"
+#include "platform/text/video.h"
+
+namespace {
+
+using pc::term::ColourDepth;
+using pc::term::CursorShape;
+using pc::term::MapAttribute;
+using pc::term::PairNumber;
+using pc::term::ShapeOf;
+using pc::term::TermColours;
+
+TEST(TerminalColours, InksAndPapersPerDepth) {
+  struct Case {
+    std::uint8_t attr;
+    ColourDepth depth;
+    TermColours expected;
+  };
+  const Case cases[] = {
+      // yellow on blue: fixed cube colours, ANSI bright yellow, or bold yellow
+      {0x1E, ColourDepth::k256, {227, 19, false, false}},
+      {0x1E, ColourDepth::k16, {11, 4, false, false}},
+      {0x1E, ColourDepth::k8, {3, 4, true, false}},
+      // light grey on black, red on cyan (PC BGR order against ANSI RGB)
+      {0x07, ColourDepth::k256, {145, 16, false, false}},
+      {0x34, ColourDepth::k16, {1, 6, false, false}},
+      {0x34, ColourDepth::k8, {1, 6, false, false}},
+      // bit 7 is blink, not a bright paper
+      {0xCE, ColourDepth::k256, {227, 124, false, true}},
+      {0xCE, ColourDepth::k8, {3, 1, true, true}},
+      {0x8F, ColourDepth::k16, {15, 0, false, true}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MapAttribute(c.attr, c.depth), c.expected)
+        << int(c.attr) << " depth " << int(c.depth);
+}
+
+TEST(TerminalColours, EveryCombinationHasItsOwnPairInRange) {
+  for (ColourDepth depth : {ColourDepth::k16, ColourDepth::k256}) {
+    std::set<int> pairs;
+    for (int a = 0; a < 128; ++a) {
+      int p = PairNumber(static_cast<std::uint8_t>(a), depth, 256);
+      EXPECT_GE(p, 1);
+      EXPECT_LT(p, pc::term::kPairsNeeded16);
+      pairs.insert(p);
+      EXPECT_EQ(PairNumber(static_cast<std::uint8_t>(a | 0x80), depth, 256), p)
+          << "blink keeps the pair";
+    }
+    EXPECT_EQ(pairs.size(), 128u);
+  }
+  for (int available : {64, 256}) {
+    std::set<int> pairs;
+    for (int paper = 0; paper < 8; ++paper)
+      for (int ink = 0; ink < 8; ++ink) {
+        auto a = static_cast<std::uint8_t>(paper * 16 + ink);
+        int p = PairNumber(a, ColourDepth::k8, available);
+        EXPECT_GE(p, available >= 65 ? 1 : 0);
+        EXPECT_LT(p, std::min(available, 65));
+        EXPECT_EQ(PairNumber(static_cast<std::uint8_t>(a | 8), ColourDepth::k8, available), p);
+        pairs.insert(p);
+      }
+    EXPECT_EQ(pairs.size(), 64u);
+  }
+  // With 64 pairs, pair 0 (the terminal's default colours) is light grey on black.
+  EXPECT_EQ(PairNumber(0x07, ColourDepth::k8, 64), 0);
+}
+
+TEST(TerminalFrame, CursorShapes) {
+  EXPECT_EQ(ShapeOf(6, 7), CursorShape::kUnderline);  // the text mode's own
+  EXPECT_EQ(ShapeOf(5, 7), CursorShape::kUnderline);  // insert
+  EXPECT_EQ(ShapeOf(3, 7), CursorShape::kBlock);      // overwrite
+  EXPECT_EQ(ShapeOf(0, 7), CursorShape::kBlock);
+  EXPECT_EQ(ShapeOf(0x20, 0), CursorShape::kHidden);
+  EXPECT_EQ(ShapeOf(0x26, 7), CursorShape::kHidden);
+  EXPECT_EQ(ShapeOf(7, 6), CursorShape::kUnderline);  // start below end: no block
+}
+
+class TerminalFrameMachine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pc::ResetMachine();
+    pc::PokeVideo(pc::CellOffset(3, 2), 0xDB);
+    pc::PokeVideo(pc::CellOffset(3, 2) + 1, 0x1E);
+  }
+};
+
+TEST_F(TerminalFrameMachine, CellsAndThePointerOverlay) {
+  pc::Machine& m = pc::TheMachine();
+  auto f = pc::term::ComposeTextFrame(m);
+  EXPECT_EQ(f.At(2, 1).character, 0xDB);
+  EXPECT_EQ(f.At(2, 1).attr, 0x1E);
+  EXPECT_EQ(f.At(0, 0).attr, 0x07);
+
+  pc::MouseInstallDriver(true);
+  pc::MouseDriverReset();
+  pc::MouseQueueChangeAtCell(3, 2, 0);  // moves at once: no button change
+  f = pc::term::ComposeTextFrame(m);
+  EXPECT_EQ(f.At(2, 1).attr, 0x1E) << "hidden after reset";
+  pc::MouseDriverShow();
+  f = pc::term::ComposeTextFrame(m);
+  EXPECT_EQ(f.At(2, 1).attr, 0x1E ^ 0x77);
+  EXPECT_EQ(f.At(2, 1).character, 0xDB);
+  EXPECT_EQ(m.video[pc::CellOffset(3, 2) + 1], 0x1E) << "never written into video memory";
+  pc::MouseDriverHide();
+  f = pc::term::ComposeTextFrame(m);
+  EXPECT_EQ(f.At(2, 1).attr, 0x1E);
+}
+
+TEST_F(TerminalFrameMachine, CursorOffTheScreenIsHidden) {
+  pc::BiosSetCursorPosition(24, 79);
+  auto f = pc::term::ComposeTextFrame(pc::TheMachine());
+  EXPECT_EQ(f.cursor, CursorShape::kUnderline);
+  EXPECT_EQ(f.cursor_column, 79);
+  EXPECT_EQ(f.cursor_row, 24);
+  pc::TheMachine().cursor_row = 25;  // a DOS way to hide it
+  EXPECT_EQ(pc::term::ComposeTextFrame(pc::TheMachine()).cursor, CursorShape::kHidden);
+}
+
+}  // namespace
