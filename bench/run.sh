@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmarks and prints the figures.
+#   bench/run.sh [build-dir] [idle-seconds]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${1:-build-bench}
+idle_seconds=${2:-5}
+if [ ! -f "$build_dir/build.ninja" ]; then
+  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$build_dir" --target terminal_bench terminal_figures key_echo -j2 >/dev/null
+echo "== terminal front-end in a pseudo-terminal"
+"$build_dir/bench/terminal_figures" "$idle_seconds"
+echo "== terminal front-end, pure parts"
+"$build_dir/bench/terminal_bench" --benchmark_min_time=0.2 2>/dev/null
