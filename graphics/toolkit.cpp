@@ -1,5 +1,7 @@
 #include "graphics/toolkit.h"
 
+#include "graphics/idle_effect.h"
+
 #include "platform/cp866.h"
 #include "platform/graph/graph.h"
 #include "platform/input/mouse.h"
@@ -24,7 +26,7 @@ constexpr std::array<FontTableRow, 10> kFreshFontTable = {{
 
 // Start values of the idle effect (100 stars, off); the idle effect's module
 // fills this in.
-void SetIdleSaverStartValues() {}
+void SetIdleSaverStartValues() { SetIdleSaver(100, 0); }
 }  // namespace
 
 std::array<FontTableRow, 10> FontTable = kFreshFontTable;
