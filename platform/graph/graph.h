@@ -20,7 +20,8 @@
 //   the driver uses (RestoreDriverRegisters), so a write mode left at 1 by a
 //   plane copy does not disturb it.
 // - Line styles: the 16-bit pattern restarts at the first pixel of every line
-//   (each side of a rectangle is a line of its own). Thickness 3 draws the
+//   (each side of a rectangle is a line of its own, drawn clockwise from
+//   (x1, y1) as given). Thickness 3 draws the
 //   line three times, offset by one pixel across its major direction
 //   (vertically for lines wider than tall, else horizontally). An invalid
 //   style or thickness (not 1 or 3) gives kGrError and keeps the settings.
@@ -44,6 +45,9 @@
 //   size 1; the factors do not apply to it. Stroked
 //   characters are drawn with solid lines of thickness 1 whatever the line
 //   style.
+// - TextHeight of a stroked font is the distance from its capitals' top to
+//   its descenders' bottom, TextWidth the sum of the characters' widths,
+//   each scaled once and rounded.
 // - Text justification is left and top: horizontal text has its top left at
 //   (x, y), the top of a stroked font being its capitals' top. Vertical text
 //   (direction 1, turned 90 degrees counter-clockwise) has the top left of
