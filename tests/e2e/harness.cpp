@@ -136,7 +136,7 @@ struct Session::Emulator {
     return 1;
   }
   static void Output(const char* s, size_t len, void* user) {
-    static_cast<Emulator*>(user)->owner->WriteToProgram(std::string_view(s, len));
+    static_cast<Emulator*>(user)->owner->QueueForProgram(std::string_view(s, len));
   }
 
   Emulator(Session* s, int rows, int cols) : owner(s) {
@@ -205,27 +205,34 @@ Session::~Session() {
   if (master_ >= 0) close(master_);
 }
 
-void Session::WriteToProgram(std::string_view bytes) {
-  while (!bytes.empty() && master_ >= 0) {
-    ssize_t n = write(master_, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EAGAIN) {
-      // The program is not reading: keep its output flowing meanwhile.
-      pollfd p{master_, POLLOUT, 0};
-      poll(&p, 1, 100);
-      if (!output_closed_) {
+void Session::Feed(const char* bytes, std::size_t size) {
+  bytes_received_ += size;
+  vterm_input_write(vt_->vt, bytes, size);
+}
+
+void Session::FlushToProgram() {
+  while (!to_program_.empty() || !held_.empty()) {
+    while (!to_program_.empty() && master_ >= 0) {
+      ssize_t n = write(master_, to_program_.data(), to_program_.size());
+      if (n > 0) {
+        to_program_.erase(0, static_cast<std::size_t>(n));
+      } else if (n < 0 && errno == EAGAIN) {
+        // The program is not reading: keep its output flowing meanwhile.
+        pollfd p{master_, POLLOUT, 0};
+        poll(&p, 1, 100);
         char buf[4096];
-        ssize_t r = read(master_, buf, sizeof buf);
-        if (r > 0) {
-          bytes_received_ += static_cast<std::uint64_t>(r);
-          vterm_input_write(vt_->vt, buf, static_cast<std::size_t>(r));
-        }
+        ssize_t r = output_closed_ ? -1 : read(master_, buf, sizeof buf);
+        if (r > 0) held_.append(buf, static_cast<std::size_t>(r));
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        to_program_.clear();  // the program's side is gone
       }
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return;
+    }
+    if (!held_.empty()) {
+      std::string output;
+      output.swap(held_);
+      Feed(output.data(), output.size());  // may queue answers: the loop writes them
     }
   }
 }
@@ -244,8 +251,8 @@ bool Session::Pump(Ms max_wait) {
     char buf[8192];
     ssize_t r = read(master_, buf, sizeof buf);
     if (r > 0) {
-      bytes_received_ += static_cast<std::uint64_t>(r);
-      vterm_input_write(vt_->vt, buf, static_cast<std::size_t>(r));
+      Feed(buf, static_cast<std::size_t>(r));
+      FlushToProgram();
       any = true;
       continue;
     }
@@ -386,11 +393,13 @@ TerminalState Session::State() {
 
 void Session::Press(Key key, unsigned modifiers) {
   vterm_keyboard_key(vt_->vt, ToVTerm(key), static_cast<VTermModifier>(modifiers));
+  FlushToProgram();
 }
 
 void Session::TypeChar(char32_t c, unsigned modifiers) {
   vterm_keyboard_unichar(vt_->vt, static_cast<std::uint32_t>(c),
                          static_cast<VTermModifier>(modifiers));
+  FlushToProgram();
 }
 
 void Session::Type(std::string_view utf8) {
@@ -398,17 +407,20 @@ void Session::Type(std::string_view utf8) {
 }
 
 void Session::Send(std::string_view bytes) {
-  WriteToProgram(bytes);
+  QueueForProgram(bytes);
+  FlushToProgram();
 }
 
 void Session::MouseMove(int column, int row) {
   Pump();  // the program's latest mouse mode
   vterm_mouse_move(vt_->vt, row - 1, column - 1, VTERM_MOD_NONE);
+  FlushToProgram();
 }
 
 void Session::MouseButton(Button button, bool pressed) {
   Pump();
   vterm_mouse_button(vt_->vt, static_cast<int>(button), pressed, VTERM_MOD_NONE);
+  FlushToProgram();
 }
 
 void Session::Click(int column, int row, Button button) {

@@ -176,7 +176,11 @@ class Session {
 
  private:
   struct Emulator;
-  void WriteToProgram(std::string_view bytes);
+  // Bytes for the program (keys, clicks, the emulator's answers) are queued
+  // by libvterm's callbacks and written after each libvterm call returns.
+  void QueueForProgram(std::string_view bytes) { to_program_.append(bytes); }
+  void FlushToProgram();
+  void Feed(const char* bytes, std::size_t size);
   void Reap(bool block);
 
   std::unique_ptr<Emulator> vt_;
@@ -185,6 +189,8 @@ class Session {
   std::optional<ExitStatus> exit_;
   int columns_, rows_;
   std::uint64_t bytes_received_ = 0;
+  std::string to_program_;
+  std::string held_;  // output read while waiting to write, not yet emulated
   bool output_closed_ = false;
 };
 

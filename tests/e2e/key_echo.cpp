@@ -2,7 +2,7 @@
 // benchmarks: it shows every CP866 glyph and the colours, then reports each
 // key and mouse button change it reads, as a DOS program would see them.
 //
-//   key_echo [cursor=START,END] [leave] [exit=N] [menu]
+//   key_echo [cursor=START,END] [leave] [exit=N] [runerror=N] [menu]
 //
 // Screen: row 1 title; rows 2-5 the 256 glyphs, 64 a row; row 6 the 16 inks
 // on black (columns 1-16) and white on the 8 papers (17-24), a blinking cell
@@ -49,6 +49,7 @@ std::string Arg(int i) {
 struct Options {
   bool leave = false, menu = false;
   int exit_code = 0;
+  int run_error = 0;
   int cursor_start = 6, cursor_end = 7;
 };
 
@@ -59,6 +60,7 @@ Options ReadOptions() {
     if (a == "leave") o.leave = true;
     if (a == "menu") o.menu = true;
     if (a.rfind("exit=", 0) == 0) o.exit_code = std::stoi(a.substr(5));
+    if (a.rfind("runerror=", 0) == 0) o.run_error = std::stoi(a.substr(9));
     if (a.rfind("cursor=", 0) == 0)
       std::sscanf(a.c_str() + 7, "%d,%d", &o.cursor_start, &o.cursor_end);
   }
@@ -153,6 +155,7 @@ void KeyEchoMain() {
   pc::MouseDriverHide();
   pc::ConsoleClear();
   if (o.leave) Put(1, 20, "Goodbye: this line stays.", 0x07);
+  if (o.run_error) pc::RunError(o.run_error);
   pc::Halt(o.exit_code);
 }
 

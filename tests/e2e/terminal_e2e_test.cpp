@@ -332,6 +332,17 @@ TEST(TerminalEndToEnd, WhatTheProgramLeftStaysReadable) {
   EXPECT_TRUE(s.Contains("Goodbye: this line stays.")) << s.Dump();
 }
 
+TEST(TerminalEndToEnd, RunTimeErrorReportAfterTheTerminalIsBack) {
+  Session s(Echo({"runerror=203"}));
+  ASSERT_TRUE(Ready(s)) << s.Dump();
+  s.TypeChar(U'd', e2e::kCtrl);
+  auto exit = s.WaitExit();
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->code, 203);
+  ExpectRestored(s);
+  EXPECT_TRUE(s.Contains("Runtime error 203")) << "printed on the normal screen\n" << s.Dump();
+}
+
 TEST(TerminalEndToEnd, StopSignalsEndAtTheNextPollAndRestore) {
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
     Session s(Echo());
