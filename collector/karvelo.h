@@ -39,6 +39,7 @@ struct KarveloState {
   // Record counts are 64-bit so that files beyond 32,767 records are copied whole.
   std::int64_t record_number = 0;
   std::int64_t record_total = 0;
+  std::size_t progress_digits = 0;  // width of the record number now on the progress line
 };
 
 // The program: start-up, the help screen or the main screen, the menu loop

@@ -1,6 +1,5 @@
 // One floppy's transfer: records appended to the central file, made durable,
 // and only then the floppy's file deleted.
-#include <filesystem>
 #include <vector>
 
 #include "collector/karvelo.h"
@@ -18,16 +17,29 @@ namespace {
 // Records moved per read and write; the progress line still counts each one.
 constexpr std::size_t kChunkRecords = 2048;
 
-void ShowProgress(const KarveloState& s) {
+// " Скопировано :" n " из " total at column 1 of row 2. While the number
+// keeps its width only its digits and the total are rewritten: the cells, the
+// cursor and the colours end as a full rewrite leaves them.
+void ShowProgress(KarveloState& s) {
+  const ShortString number = IntToText(static_cast<std::int32_t>(s.record_number));
+  const ShortString total = IntToText(static_cast<std::int32_t>(s.record_total));
   SetPaper(1);
-  SetInk(7);
-  WriteAt(texts::kCopied, 1, 2);
-  SetInk(14);
-  pc::ConsoleWrite(IntToText(static_cast<std::int32_t>(s.record_number)));
-  SetInk(7);
-  pc::ConsoleWrite(texts::kOf);
+  if (number.size() == s.progress_digits) {
+    SetInk(14);
+    WriteAt(number, static_cast<int>(texts::kCopied.size()) + 1, 2);
+    pc::ConsoleGotoXY(
+        static_cast<int>(texts::kCopied.size() + number.size() + texts::kOf.size()) + 1, 2);
+  } else {
+    SetInk(7);
+    WriteAt(texts::kCopied, 1, 2);
+    SetInk(14);
+    pc::ConsoleWrite(number);
+    SetInk(7);
+    pc::ConsoleWrite(texts::kOf);
+    s.progress_digits = number.size();
+  }
   SetInk(15);
-  pc::ConsoleWrite(IntToText(static_cast<std::int32_t>(s.record_total)));
+  pc::ConsoleWrite(total);
 }
 
 void WipeProgress() {
@@ -64,22 +76,12 @@ void DeleteFailure(KarveloState& s) {
   WriteAt(Spaces(50), 20, 7);
 }
 
-// The directory that holds the central file, as a DOS path.
-ShortString TargetDirectory(const ShortString& target_path) {
-  std::size_t cut = 0;
-  for (std::size_t i = 0; i < target_path.size(); ++i)
-    if (target_path[i] == '\\' || target_path[i] == '/' || target_path[i] == ':') cut = i + 1;
-  if (cut == 0) return "."_cp;
-  ShortString dir = target_path.Substr(0, cut);
-  if (dir.back() == ':') dir.Push('.');  // "a:" alone is the drive's current directory
-  return dir;
-}
-
 // Appends every whole record of the open source; false on a failed read or
 // append. The central file then ends after the last record fully written.
 bool AppendRecords(KarveloState& s, pc::RecordFile& source, std::int64_t target_start) {
   std::vector<std::uint8_t> buffer(kChunkRecords * kRecordSize);
   s.record_number = 0;
+  s.progress_digits = 0;
   while (s.record_number < s.record_total) {
     const auto left = static_cast<std::uint64_t>(s.record_total - s.record_number);
     const std::size_t want = left < kChunkRecords ? static_cast<std::size_t>(left) : kChunkRecords;
@@ -119,7 +121,7 @@ void TransferResults(KarveloState& s) {
   // Everything appended is on stable storage before the floppy's copy goes.
   if (ok && s.record_total > 0 && s.target.Flush() != pc::kDosOk) ok = false;
   if (ok && s.target_created) {
-    if (pc::FlushDirectory(TargetDirectory(s.target_path)) != pc::kDosOk) ok = false;
+    if (s.target.FlushDirectory() != pc::kDosOk) ok = false;
     if (ok) s.target_created = false;
   }
   if (!ok) {

@@ -9,15 +9,14 @@ std::unique_ptr<Machine>& Slot() {
 }
 }  // namespace
 
-Machine& TheMachine() {
-  auto& slot = Slot();
-  if (!slot) ResetMachine();
-  return *slot;
+namespace detail {
+Machine* g_machine = nullptr;
 }
 
 void ResetMachine() {
   auto& slot = Slot();
   slot = std::make_unique<Machine>();
+  detail::g_machine = slot.get();
   Machine& m = *slot;
   for (std::size_t i = 0; i < kTextMemorySize; i += 2) {
     m.video[i] = ' ';

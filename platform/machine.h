@@ -45,7 +45,7 @@ struct MouseDriverState {
   int x = 0;              // driver units (640 x 200 in text mode)
   int y = 0;
   unsigned buttons = 0;
-  std::deque<MouseChange> queue;    // changes not yet seen by the program
+  std::deque<MouseChange> queue;      // changes not yet seen by the program
   std::uint64_t applied_at_tick = 0;  // poll tick of the last applied change
 };
 
@@ -54,6 +54,9 @@ struct ConsoleState {
   // Output window, 0-based inclusive screen coordinates.
   int win_left = 0, win_top = 0, win_right = kColumns - 1, win_bottom = kRows - 1;
 };
+
+struct Machine;
+void ResetMachine();
 
 struct Machine {
   std::array<std::uint8_t, kTextMemorySize> video{};
@@ -79,6 +82,7 @@ struct Machine {
   bool virtual_clock = false;
   std::chrono::milliseconds virtual_ms_since_midnight{0};
   std::chrono::steady_clock::time_point last_present{};
+  std::int64_t last_output_present_ms = 0;  // coarse monotonic clock
   std::chrono::steady_clock::time_point last_empty_key_test{};
   std::uint64_t poll_tick = 0;  // one per keyboard test; paces the mouse queue
 
@@ -93,7 +97,13 @@ struct Machine {
   std::uint64_t presented_generation = ~0ull;
 };
 
-Machine& TheMachine();
+namespace detail {
+extern Machine* g_machine;  // set by ResetMachine; the machine lives until the next reset
+}
+inline Machine& TheMachine() {
+  if (!detail::g_machine) ResetMachine();
+  return *detail::g_machine;
+}
 // A fresh PC: blank text page (blanks, light grey on black), empty buffers,
 // cursor at the top left with the text mode's own shape, no mouse driver.
 void ResetMachine();

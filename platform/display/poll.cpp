@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <ctime>
 
 #include "platform/display/frontend.h"
 #include "platform/dos/clock.h"
@@ -19,8 +20,12 @@ constexpr auto kTightLoop = std::chrono::milliseconds(2);
 constexpr auto kIdleWait = std::chrono::milliseconds(10);
 }  // namespace
 
-void RequestStop(int signal_number) { g_stop_signal.store(signal_number); }
-int StopRequested() { return g_stop_signal.load(); }
+void RequestStop(int signal_number) {
+  g_stop_signal.store(signal_number);
+}
+int StopRequested() {
+  return g_stop_signal.load();
+}
 
 void PresentNow() {
   Machine& m = TheMachine();
@@ -33,8 +38,15 @@ void PresentNow() {
 void NoteOutput() {
   Machine& m = TheMachine();
   if (!m.frontend || m.presented_generation == m.video_generation) return;
-  auto now = std::chrono::steady_clock::now();
-  if (now - m.last_present >= kOutputInterval) PresentNow();
+  // The coarse clock costs a few nanoseconds and its few milliseconds of
+  // resolution are plenty for pacing presents.
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  const std::int64_t now_ms = ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+  if (now_ms - m.last_output_present_ms >= kOutputInterval.count()) {
+    m.last_output_present_ms = now_ms;
+    PresentNow();
+  }
 }
 
 void WaitForInput(std::chrono::milliseconds timeout) {
@@ -58,8 +70,8 @@ void PollInput(PollKind kind, bool nothing_waiting) {
     return;
   }
   auto now = std::chrono::steady_clock::now();
-  bool tight = nothing_waiting && kind == PollKind::kKeyTest &&
-               now - m.last_empty_key_test < kTightLoop;
+  bool tight =
+      nothing_waiting && kind == PollKind::kKeyTest && now - m.last_empty_key_test < kTightLoop;
   if (nothing_waiting && kind == PollKind::kKeyTest) m.last_empty_key_test = now;
   WaitForInput(tight ? kIdleWait : std::chrono::milliseconds(0));
   if (tight) m.last_empty_key_test = std::chrono::steady_clock::now();
