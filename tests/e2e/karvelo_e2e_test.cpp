@@ -1,0 +1,207 @@
+// The real Karvelo binary in a terminal: a teacher's directory, a floppy
+// mapped as drive A:, keys and clicks as a person's terminal sends them.
+#include <signal.h>
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Button;
+using e2e::Key;
+using e2e::Session;
+
+std::string Records(int n, int seed) {
+  std::string out;
+  for (int i = 0; i < n; ++i)
+    for (int b = 0; b < 84; ++b) out += static_cast<char>((seed * 131 + i * 7 + b * 3) & 0xFF);
+  return out;
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class KarveloE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "karvelo-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root_ = tmpl;
+    teacher_ = root_ / "teacher";
+    floppy_ = root_ / "floppy";
+    fs::create_directories(teacher_);
+    fs::create_directories(floppy_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    for (auto& e : fs::recursive_directory_iterator(root_, ec))
+      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::permissions(floppy_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root_, ec);
+  }
+
+  std::unique_ptr<Session> Start(std::vector<std::string> params) {
+    params.insert(params.begin(), KARVELO_PATH);
+    e2e::SessionOptions o;
+    o.working_directory = teacher_;
+    o.env = {{"KVALIKS_DRIVE_A", floppy_.string()},
+             {"KVALIKS_DRIVE_B", teacher_.string()},
+             {"KVALIKS_DRIVE_C", (root_ / "c").string()}};
+    return std::make_unique<Session>(params, o);
+  }
+  // The main screen is complete once the hint on row 25 has arrived.
+  static bool MainScreen(Session& s) { return s.WaitForTextAt(7, 25, "Для выхода из утилиты"); }
+  static void ExpectEndedRestored(Session& s) {
+    auto exit = s.WaitExit();
+    ASSERT_TRUE(exit && exit->exited) << s.Dump();
+    EXPECT_EQ(exit->code, 0);
+    e2e::TerminalState t = s.State();
+    EXPECT_FALSE(t.alternate_screen);
+    EXPECT_TRUE(t.canonical);
+    EXPECT_TRUE(t.cursor_visible);
+    EXPECT_EQ(t.mouse_mode, 0);
+  }
+  void PathFile(const std::string& contents) { WriteFile(teacher_ / "dozorn.pth", contents); }
+
+  fs::path root_, teacher_, floppy_;
+};
+
+TEST_F(KarveloE2E, HelpScreenForNoneAndTwoParameters) {
+  for (auto params : {std::vector<std::string>{}, std::vector<std::string>{"a:", "b:"}}) {
+    auto s = Start(params);
+    ASSERT_TRUE(s->WaitForTextAt(15, 23, "ДЛЯ ВЫХОДА НАЖМИТЕ ЛЮБУЮ КЛАВИШУ")) << s->Dump();
+    EXPECT_EQ(s->Text(7, 3, 50), "Программа копирования результатов  тестирования из");
+    EXPECT_EQ(s->Cell(15, 23).ink, 231);  // white
+    EXPECT_EQ(s->Cell(7, 3).ink, 145);    // light grey
+    s->Press(Key::kEnter);
+    ExpectEndedRestored(*s);
+    EXPECT_FALSE(fs::exists(teacher_ / "prohod.out"));
+  }
+}
+
+TEST_F(KarveloE2E, CollectsTwoFloppiesThenEnds) {
+  PathFile("x\r\n\r\n");
+  WriteFile(teacher_ / "prohod.out", Records(10, 1));
+  WriteFile(floppy_ / "prohod.out", Records(3, 2));
+  auto s = Start({"a:\\"});  // a parameter ending in a backslash
+  ASSERT_TRUE(MainScreen(*s)) << s->Dump();
+  EXPECT_EQ(s->Text(22, 5, 12), " Копировать ");
+  EXPECT_EQ(s->Cell(22, 5).paper, 145);  // the current button on light grey
+  s->Press(Key::kEnter);
+  // The floppy's file is gone once the progress line is wiped again.
+  ASSERT_TRUE(s->WaitUntil([&] { return !fs::exists(floppy_ / "prohod.out"); })) << s->Dump();
+  EXPECT_EQ(ReadFile(teacher_ / "prohod.out"), Records(10, 1) + Records(3, 2));
+
+  // The next floppy: 200 bytes, two whole records; a click on the current
+  // button is Enter.
+  WriteFile(floppy_ / "prohod.out", Records(2, 3) + std::string(32, 'z'));
+  s->Click(25, 5);
+  ASSERT_TRUE(s->WaitUntil([&] { return !fs::exists(floppy_ / "prohod.out"); })) << s->Dump();
+  EXPECT_EQ(ReadFile(teacher_ / "prohod.out"), Records(10, 1) + Records(3, 2) + Records(2, 3));
+
+  // The same floppy again: nothing there to read.
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForTextAt(10, 5, " Файл a:\\\\prohod.out не может быть прочитан !"))
+      << s->Dump();
+  EXPECT_TRUE(s->WaitForText("ДЛЯ ПРОДОЛЖЕНИЯ НАЖМИТЕ ЛЮБУЮ КЛАВИШУ."));
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForTextAt(22, 5, " Копировать ")) << s->Dump();
+
+  // Esc only selects " Конец работы "; a right click is Esc too.
+  s->Press(Key::kEsc);
+  ASSERT_TRUE(s->WaitUntil([&] { return s->Cell(44, 5).paper == 145; })) << s->Dump();
+  s->Press(Key::kLeft);
+  ASSERT_TRUE(s->WaitUntil([&] { return s->Cell(22, 5).paper == 145; })) << s->Dump();
+  s->Click(40, 12, Button::kRight);
+  ASSERT_TRUE(s->WaitUntil([&] { return s->Cell(44, 5).paper == 145; })) << s->Dump();
+  EXPECT_TRUE(s->Running());
+  s->Click(50, 5);  // a click on the current button ends the work
+  ExpectEndedRestored(*s);
+}
+
+TEST_F(KarveloE2E, MissingPathFileWarnsAndCreatesTheCentralFileHere) {
+  auto s = Start({"a:"});
+  ASSERT_TRUE(s->WaitForTextAt(7, 16, "        Файл prohod.out будет открыт в текущем каталоге !"))
+      << s->Dump();
+  EXPECT_EQ(s->Text(7, 15, 67),
+            " Не найден путь к файлу prohod.out, указываемый в файле dozorn.pth ");
+  EXPECT_EQ(s->Cell(7, 15).ink, 203);  // light red
+  EXPECT_TRUE(fs::exists(teacher_ / "prohod.out"));
+  s->Press(Key::kRight);
+  s->Press(Key::kEnter);
+  ExpectEndedRestored(*s);
+}
+
+TEST_F(KarveloE2E, WriteProtectedFloppyAppendsAndSaysItCannotDelete) {
+  PathFile("one line only\r\n");
+  WriteFile(floppy_ / "prohod.out", Records(3, 4));
+  fs::permissions(floppy_, fs::perms::owner_read | fs::perms::owner_exec);
+  auto s = Start({"a:"});
+  ASSERT_TRUE(MainScreen(*s)) << s->Dump();
+  EXPECT_FALSE(s->Contains("Не найден путь"));
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForTextAt(20, 5, " Файл a:\\prohod.out не может быть удален !")) << s->Dump();
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForTextAt(22, 5, " Копировать ")) << s->Dump();
+  s->Press(Key::kEnter);  // a second transfer appends the same records again
+  ASSERT_TRUE(s->WaitForText("не может быть удален")) << s->Dump();
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForTextAt(22, 5, " Копировать ")) << s->Dump();
+  s->Press(Key::kEsc);
+  s->Press(Key::kEnter);
+  ExpectEndedRestored(*s);
+  EXPECT_EQ(ReadFile(teacher_ / "prohod.out"), Records(3, 4) + Records(3, 4));
+  EXPECT_TRUE(fs::exists(floppy_ / "prohod.out"));
+}
+
+TEST_F(KarveloE2E, CentralFileNamedAsTheFloppyIsRefused) {
+  PathFile("x\r\n\r\n");
+  WriteFile(teacher_ / "prohod.out", Records(5, 5));
+  auto s = Start({"B:\\"});  // drive B: is the teacher's directory
+  ASSERT_TRUE(MainScreen(*s)) << s->Dump();
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForText("не может быть прочитан")) << s->Dump();
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForTextAt(22, 5, " Копировать ")) << s->Dump();
+  s->Press(Key::kEsc);
+  s->Press(Key::kEnter);
+  ExpectEndedRestored(*s);
+  EXPECT_EQ(ReadFile(teacher_ / "prohod.out"), Records(5, 5));
+}
+
+TEST_F(KarveloE2E, CentralFileThatCannotBeCreated) {
+  PathFile("x\r\nc:\\no\\such\\dir\r\n");
+  auto s = Start({"a:"});
+  ASSERT_TRUE(s->WaitForTextAt(3, 19, "       ДЛЯ ВЫХОДА НАЖМИТЕ ЛЮБУЮ КЛАВИШУ.")) << s->Dump();
+  EXPECT_TRUE(s->Contains("Файл c:\\no\\such\\dir\\prohod.out не может быть открыт !"));
+  s->Press(Key::kEnter);
+  ExpectEndedRestored(*s);
+}
+
+TEST_F(KarveloE2E, SigtermAtTheMenuEndsWithTheTerminalBack) {
+  PathFile("x\r\n\r\n");
+  auto s = Start({"a:"});
+  ASSERT_TRUE(MainScreen(*s)) << s->Dump();
+  s->Signal(SIGTERM);
+  auto exit = s->WaitExit();
+  ASSERT_TRUE(exit && exit->exited) << s->Dump();
+  EXPECT_EQ(exit->code, 128 + SIGTERM);
+  EXPECT_FALSE(s->State().alternate_screen);
+  EXPECT_TRUE(s->State().canonical);
+}
+
+}  // namespace
