@@ -48,32 +48,34 @@ void WipeProgress() {
   WriteCharRun(0xB1, 1, 2, 60);
 }
 
-void ReadFailure(KarveloState& s) {
+// A failure message over the buttons, until any event; then both of its
+// lines are blanked and the buttons are drawn again by the next menu step.
+struct FailureMessage {
+  const ShortString& ending;
+  std::size_t cut;                  // the first line is cut to this many characters
+  int column;                       // where the first line starts
+  int wipe_column, wipe_5, wipe_7;  // the blanks that wipe rows 5 and 7
+};
+
+void ShowFailure(KarveloState& s, const FailureMessage& m) {
   SetPaper(1);
   SetInk(12);
-  WriteAt((texts::kFile + s.source_path + texts::kCannotRead).Substr(0, 65), 10, 5);
+  WriteAt((texts::kFile + s.source_path + m.ending).Substr(0, m.cut), m.column, 5);
   SetInk(15);
   WriteAt(texts::kPressToContinue, 24, 7);
   WaitForEvent();
   s.redraw = 1;
   SetInk(15);
   SetPaper(1);
-  WriteAt(Spaces(67), 8, 5);
-  WriteAt(Spaces(53), 20, 7);
+  WriteAt(Spaces(static_cast<std::uint8_t>(m.wipe_5)), m.wipe_column, 5);
+  WriteAt(Spaces(static_cast<std::uint8_t>(m.wipe_7)), 20, 7);
 }
 
+void ReadFailure(KarveloState& s) {
+  ShowFailure(s, {texts::kCannotRead, 65, 10, 8, 67, 53});
+}
 void DeleteFailure(KarveloState& s) {
-  SetPaper(1);
-  SetInk(12);
-  WriteAt((texts::kFile + s.source_path + texts::kCannotDelete).Substr(0, 53), 20, 5);
-  SetInk(15);
-  WriteAt(texts::kPressToContinue, 24, 7);
-  WaitForEvent();
-  s.redraw = 1;
-  SetInk(15);
-  SetPaper(1);
-  WriteAt(Spaces(53), 20, 5);
-  WriteAt(Spaces(50), 20, 7);
+  ShowFailure(s, {texts::kCannotDelete, 53, 20, 20, 53, 50});
 }
 
 // Appends every whole record of the open source; false on a failed read or
