@@ -11,6 +11,7 @@
 #include "platform/dos/clock.h"
 #include "platform/graph/graph.h"
 #include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
 #include "platform/text/console.h"
 #include "tui/keys.h"
 #include "tui/screen.h"
@@ -51,6 +52,9 @@ void Animate(std::uint16_t star_count) {
   do {
     idle::DrawFrame(stars, sparkle);
     CopyPageRect(0, 0, 79, pc::GetMaxY(), 1, 0, 0, 0);
+    // The driver follows the mouse while the effect runs, so a click made
+    // meanwhile is over when it ends instead of waiting for the program.
+    pc::MouseDriverQuery();
   } while (!pc::KeyPressed());
   tui::FlushInput();
   pc::PutPixel(0, 0, 0);

@@ -13,7 +13,9 @@
 #include "platform/graph/graph.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/keys.h"
+#include "platform/input/mouse.h"
 #include "platform/text/video.h"
+#include "tui/events.h"
 #include "tui/keys.h"
 #include "tui/screen.h"
 
@@ -193,16 +195,22 @@ TEST_F(IdleEffect, OnAGraphicsScreenAFailedSaveAndRestoreAreShortTones) {
 std::vector<std::uint8_t> g_page_seen;
 bool g_graphics_seen = false;
 int g_keys_left = -1;
+std::vector<tui::KeyCode> g_events_after;
+std::size_t g_mouse_changes_left = 0;
 void ShowEffect() {
   tui::InitTextUi();
   gfx::InitToolkit();
   tui::WriteAt("under the stars"_cp, 30, 12);
   gfx::RunIdleEffect(100);
   g_keys_left = pc::BiosKeysWaiting();
+  g_mouse_changes_left = pc::TheMachine().mouse.queue.size();
+  // The run ends at the first of these polls that finds nothing left to do.
+  for (int i = 0; i < 10; ++i) g_events_after.push_back(tui::GetEvent());
 }
 
 TEST_F(IdleEffect, OnlyAKeyEndsItAndTheFramesGoOnUntilThen) {
   g_page_seen.clear();
+  g_events_after.clear();
   g_graphics_seen = false;
   bool still_running = false;
   bool frames_changed = false;
@@ -212,7 +220,12 @@ TEST_F(IdleEffect, OnlyAKeyEndsItAndTheFramesGoOnUntilThen) {
         g_graphics_seen = pc::GetGraphMode() >= 0;
         g_page_seen = pc::ReadPageImage(0).pixels;
       })
-      .Click(10, 10, pc::MouseButton::kLeft)
+      .Do([] {  // a left and a right click, queued at once
+        pc::MouseQueueChangeAtCell(10, 10, 1);
+        pc::MouseQueueChangeAtCell(10, 10, 0);
+        pc::MouseQueueChangeAtCell(20, 10, 2);
+        pc::MouseQueueChangeAtCell(20, 10, 0);
+      })
       .Pass(std::chrono::milliseconds(40))
       .Do([&] {
         still_running = pc::GetGraphMode() >= 0;
@@ -225,6 +238,9 @@ TEST_F(IdleEffect, OnlyAKeyEndsItAndTheFramesGoOnUntilThen) {
   EXPECT_TRUE(still_running) << "a click does not end the effect";
   EXPECT_TRUE(frames_changed);
   EXPECT_EQ(g_keys_left, 0);
+  EXPECT_EQ(g_mouse_changes_left, 0u);
+  ASSERT_FALSE(g_events_after.empty());
+  for (tui::KeyCode code : g_events_after) EXPECT_EQ(code, 0) << "a key or click left over";
   EXPECT_TRUE(run.screen.Contains("under the stars"));
 }
 
