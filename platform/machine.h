@@ -94,8 +94,14 @@ struct Machine {
   std::vector<std::string> args;  // host command line (UTF-8), args[0] the program
 
   Frontend* frontend = nullptr;  // not owned
-  std::uint64_t presented_generation = ~0ull;
+  std::uint64_t presented_generation = ~0ull;  // DisplayGeneration at the last present
 };
+
+// Changes whenever anything a front-end shows changes: the text page, the
+// cursor, the pointer, the graphics planes, the shown page and the mode.
+inline std::uint64_t DisplayGeneration(const Machine& m) {
+  return m.video_generation + m.graph.ega.generation;
+}
 
 namespace detail {
 extern Machine* g_machine;  // set by ResetMachine; the machine lives until the next reset

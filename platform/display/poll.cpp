@@ -31,13 +31,13 @@ void PresentNow() {
   Machine& m = TheMachine();
   if (!m.frontend) return;
   m.frontend->Present();
-  m.presented_generation = m.video_generation;
+  m.presented_generation = DisplayGeneration(m);
   m.last_present = std::chrono::steady_clock::now();
 }
 
 void NoteOutput() {
   Machine& m = TheMachine();
-  if (!m.frontend || m.presented_generation == m.video_generation) return;
+  if (!m.frontend || m.presented_generation == DisplayGeneration(m)) return;
   // The coarse clock costs a few nanoseconds and its few milliseconds of
   // resolution are plenty for pacing presents.
   timespec ts{};
@@ -62,7 +62,7 @@ void PollInput(PollKind kind, bool nothing_waiting) {
   }
   if (kind == PollKind::kKeyTest || kind == PollKind::kKeyWait || kind == PollKind::kDelay)
     ++m.poll_tick;
-  if (m.presented_generation != m.video_generation) PresentNow();
+  if (m.presented_generation != DisplayGeneration(m)) PresentNow();
   if (!m.frontend) return;
   if (kind == PollKind::kMouseQuery) return;
   if (kind == PollKind::kKeyWait) {
