@@ -52,14 +52,33 @@ std::vector<ArcPoint> RotatedArcPoints(std::int16_t x, std::int16_t y, std::int1
   return points;
 }
 
+namespace {
+// The graphics library takes coordinates as 16-bit Integers.
+ArcPoint AsDrawn(ArcPoint p) {
+  return {static_cast<std::int16_t>(p.x), static_cast<std::int16_t>(p.y)};
+}
+
+// True when the segment lies wholly beyond one edge of the screen, with a
+// pixel to spare for thick lines: drawing it would change nothing.
+bool OffScreen(ArcPoint a, ArcPoint b) {
+  const int right = pc::GetMaxX() + 1, bottom = pc::GetMaxY() + 1;
+  return (a.x < -1 && b.x < -1) || (a.x > right && b.x > right) || (a.y < -1 && b.y < -1) ||
+         (a.y > bottom && b.y > bottom);
+}
+}  // namespace
+
 void DrawRotatedArc(std::int16_t x, std::int16_t y, std::int16_t x_radius, std::int16_t y_radius,
                     double start_angle, double end_angle, double rotation) {
   const auto points = RotatedArcPoints(x, y, x_radius, y_radius, start_angle, end_angle, rotation);
+  // Every line starts the line style's pattern afresh, so a segment off the
+  // screen can be passed with MoveTo: a huge arc then costs its points, not
+  // the length of its lines outside the screen.
   for (std::size_t i = 0; i < points.size(); ++i) {
-    if (i == 0)
-      pc::MoveTo(points[i].x, points[i].y);
+    const ArcPoint p = AsDrawn(points[i]);
+    if (i == 0 || OffScreen(AsDrawn(points[i - 1]), p))
+      pc::MoveTo(p.x, p.y);
     else
-      pc::LineTo(points[i].x, points[i].y);
+      pc::LineTo(p.x, p.y);
   }
 }
 

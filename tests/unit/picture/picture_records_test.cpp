@@ -143,6 +143,40 @@ TEST_F(PictureTest, ArcWithRotationIsAPolylineThatOvershootsItsEnd) {
     EXPECT_EQ(pc::GetPixel(p.x, p.y), 10) << p.x << "," << p.y;
 }
 
+// Segments off the screen are passed over; what shows is what every segment
+// drawn would show, for thin and thick dashed lines and across the 16-bit wrap.
+TEST_F(PictureTest, HugeRotatedArcDrawsWhatAllItsSegmentsWouldDraw) {
+  struct Case {
+    std::int16_t x, y, rx, ry;
+    int thickness;
+    bool shows;
+  };
+  // The circles of radius 30000 pass through (320, 175) whatever their turn;
+  // the one about (32767, 175) runs beyond 32767, where coordinates wrap
+  // (and its segments across the wrap cross the screen).
+  for (const Case& c :
+       {Case{320, 175, 30000, 150, 1, true}, Case{320, 30175, 30000, 30000, 3, true},
+        Case{-29680, 175, 30000, 30000, 1, true}, Case{32767, 175, 32767, 32767, 3, true},
+        Case{320, 175, 300, 200, 3, true}}) {
+    SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.rx));
+    for (int page : {0, 1}) {
+      pc::SetActivePage(page);
+      pc::ClearDevice();
+      pc::SetLineStyle(pc::kDashedLn, 0, c.thickness);
+      pc::SetColor(12);
+    }
+    pc::SetActivePage(0);
+    gfx::DrawRotatedArc(c.x, c.y, c.rx, c.ry, -32768, 32767, 7);
+    Reference([&] {
+      const auto points = gfx::RotatedArcPoints(c.x, c.y, c.rx, c.ry, -32768, 32767, 7);
+      pc::MoveTo(points.front().x, points.front().y);
+      for (const auto& p : points) pc::LineTo(p.x, p.y);
+    });
+    EXPECT_EQ(InkOnPage(0) > 0, c.shows);
+    EXPECT_TRUE(PagesEqual());
+  }
+}
+
 TEST_F(PictureTest, FloodFillColourBecomesTheDrawingColourOfLaterRecords) {
   ASSERT_EQ(Load("version 1.00\n"
                  "colour 4\n"
