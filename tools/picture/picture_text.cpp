@@ -559,7 +559,8 @@ std::string_view ResultMeaning(int result) {
     case 0:
       return "picture drawn";
     case 1:
-      return "not a picture file: the first 46 bytes are unreadable or neither signature";
+      return "the file did not open (missing or read-only), or its first 46 bytes are "
+             "unreadable or neither signature";
     case 2:
       return "the header is cut short: the word at offset 46 or the origin is missing";
     case 3:
