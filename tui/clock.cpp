@@ -59,6 +59,13 @@ void RefreshClock() {
   }
 }
 
-void DrawGraphicsClock(const pc::ShortString& /*text*/) {}
+void DrawGraphicsClock(const pc::ShortString& text) {
+  const int x = Clock.column, y = Clock.row;
+  pc::SetTextStyle(pc::kDefaultFont, pc::kHorizDir, 0);
+  pc::SetFillStyle(pc::kSolidFill, Clock.paper);
+  pc::SetColor(Clock.ink);
+  pc::Bar(x - 2, y - 2, x + pc::TextWidth(text), y + pc::TextHeight(text));
+  pc::OutTextXY(x, y, text);
+}
 
 }  // namespace tui

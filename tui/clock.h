@@ -37,9 +37,11 @@ void RefreshClock();
 // The time of day as the clock shows it: hour, minute and second joined by
 // ':' and seven blanks, cut to 8 characters ("9:5:3   ", "12:34:56").
 pc::ShortString ClockText(int hour, int minute, int second);
-// The clock on a graphics screen: a bar in the paper colour behind the text
-// in the ink at pixel (column, row). Drawing on a graphics screen needs the
-// graphics library's text and bar calls; until they exist this draws nothing.
+// The clock on a graphics screen, through the graphics library: the built-in
+// font at size 0, horizontal; a solid bar in the paper colour from
+// (column - 2, row - 2) to (column + TextWidth, row + TextHeight); the text in
+// the ink at pixel (column, row). The library's colour, fill and text style
+// are left at those values.
 void DrawGraphicsClock(const pc::ShortString& text);
 
 }  // namespace tui
