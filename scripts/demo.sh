@@ -1,6 +1,62 @@
 #!/usr/bin/env bash
-# Sets up (packages, configure, build) and runs the demo in this terminal.
+# Sets up (packages, configure, build) and runs the installer demo in this
+# terminal. The demo distribution is copied into a fresh sandbox directory and
+# the installer runs there with drive C: mapped into the sandbox, so the demo
+# touches nothing of yours. Afterwards it says where the files went and how to
+# try Karvelo in the installed teacher's directory with a demo floppy.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh >/dev/null
-exec build/installer/screen_demo "$@"
+root=$(pwd)
+build_dir=${KVALIKS_BUILD_DIR:-build}
+KVALIKS_BUILD_DIR=$build_dir scripts/setup.sh >/dev/null
+case $build_dir in /*) ;; *) build_dir=$root/$build_dir ;; esac
+
+sandbox=$(mktemp -d "${TMPDIR:-/tmp}/kvaliks-demo-XXXXXX")
+cp -r "$build_dir/distribution" "$sandbox/distribution"
+rm -f "$sandbox/distribution/.complete"
+mkdir -p "$sandbox/c" "$sandbox/floppy"
+
+status=0
+(cd "$sandbox/distribution" &&
+  KVALIKS_DRIVE_C="$sandbox/c" "$build_dir/installer/installer" "$@") || status=$?
+
+echo
+echo "КВАЛИКС demo sandbox: $sandbox"
+echo "  distribution (the installer's current directory): $sandbox/distribution"
+echo "  drive C: is $sandbox/c"
+if [ "$status" -ne 0 ]; then
+  echo "The installer ended with exit code $status."
+fi
+
+mapfile -t path_files < <(find "$sandbox/c" -name dozorn.pth 2>/dev/null | sort)
+if [ ${#path_files[@]} -eq 0 ]; then
+  echo "No installation finished on drive C: (nothing installed, or the paths chosen lie elsewhere)."
+  exit 0
+fi
+
+echo "Files installed:"
+while IFS= read -r dir; do
+  n=$(find "$dir" -maxdepth 1 -type f | wc -l)
+  [ "$n" -gt 0 ] && echo "  C:${dir#"$sandbox/c"}  ($n files)" | tr / '\\'
+done < <(find "$sandbox/c" -mindepth 1 -type d | sort)
+
+# A demo floppy with a results file of three 84-byte records.
+for i in 1 2 3; do printf '%-84s' "Demo result record $i"; done >"$sandbox/floppy/prohod.out"
+
+teacher=$(dirname "${path_files[0]}")
+karvelo=$(find "$teacher" -maxdepth 1 -iname karvelo.exe | head -n 1)
+if [ -n "$karvelo" ]; then
+  chmod +x "$karvelo"
+  cat >"$sandbox/try-karvelo.sh" <<TRY
+#!/usr/bin/env bash
+# Karvelo in the installed teacher's directory, collecting the demo floppy
+# (drive A:) into the central results file named by dozorn.pth.
+cd '$teacher' && KVALIKS_DRIVE_A='$sandbox/floppy' KVALIKS_DRIVE_C='$sandbox/c' exec ./$(basename "$karvelo") 'a:'
+TRY
+  chmod +x "$sandbox/try-karvelo.sh"
+  echo
+  echo "Try Karvelo there with a demo floppy of three results (drive A: = $sandbox/floppy):"
+  echo "  $sandbox/try-karvelo.sh"
+  echo "Choose \" Копировать \" to collect the floppy, then \" Конец работы \"."
+  echo "The results land in C:\\...\\TestOut\\prohod.out, as line 2 of dozorn.pth says."
+fi

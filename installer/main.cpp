@@ -1,0 +1,6 @@
+#include "installer/installer.h"
+#include "platform/program.h"
+
+int main(int argc, char** argv) {
+  return pc::RunProgram(argc, argv, installer::InstallerMain);
+}
