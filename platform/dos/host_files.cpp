@@ -175,5 +175,20 @@ void LogDos(std::string_view op, const ShortString& dos_path, int result) {
   Log(op, std::filesystem::path(dos_path.ToUtf8()), result);
 }
 
+void LogResult(std::string_view op, const Target& target, const ShortString& dos_path, int result) {
+  if (target.host.empty()) {
+    LogDos(op, dos_path, result);
+  } else {
+    Log(op, target.host, result);
+  }
+}
+
+int CreateLogged(const ShortString& dos_path, Target& target, int& fd) {
+  int r = Locate(dos_path, target);
+  if (r == kDosOk) r = CreateOrEmpty(target, fd);
+  LogResult("create", target, dos_path, r);
+  return r;
+}
+
 }  // namespace dosfs
 }  // namespace pc

@@ -79,5 +79,10 @@ void Log(std::string_view op, const std::filesystem::path& what, int result,
          std::optional<std::uint64_t> count = std::nullopt);
 // The same for a DOS path that did not resolve.
 void LogDos(std::string_view op, const ShortString& dos_path, int result);
+// Logs an operation's result under the host path when the DOS path resolved,
+// else under the DOS path.
+void LogResult(std::string_view op, const Target& target, const ShortString& dos_path, int result);
+// Locate and CreateOrEmpty, logged as "create".
+int CreateLogged(const ShortString& dos_path, Target& target, int& fd);
 
 }  // namespace pc::dosfs

@@ -61,10 +61,7 @@ int RecordFile::Open(const ShortString& dos_path) {
     if (fd < 0) r = dosfs::ResultFromErrno(errno, kDosFileNotFound, kDosDiskReadError);
   }
   if (r != kDosOk) {
-    if (t.host.empty())
-      dosfs::LogDos("open", dos_path, r);
-    else
-      dosfs::Log("open", t.host, r);
+    dosfs::LogResult("open", t, dos_path, r);
     return r;
   }
   fd_ = fd;
@@ -78,21 +75,12 @@ int RecordFile::Open(const ShortString& dos_path) {
 int RecordFile::Create(const ShortString& dos_path) {
   if (IsOpen()) Close();
   dosfs::Target t;
-  int r = dosfs::Locate(dos_path, t);
   int fd = -1;
-  if (r == kDosOk) r = dosfs::CreateOrEmpty(t, fd);
-  if (r != kDosOk) {
-    if (t.host.empty())
-      dosfs::LogDos("create", dos_path, r);
-    else
-      dosfs::Log("create", t.host, r);
-    return r;
-  }
+  if (int r = dosfs::CreateLogged(dos_path, t, fd); r != kDosOk) return r;
   fd_ = fd;
   write_protected_ = false;
   position_ = 0;
   host_path_ = t.host;
-  dosfs::Log("create", host_path_, kDosOk);
   return kDosOk;
 }
 

@@ -65,10 +65,7 @@ int TextFile::OpenRead(const ShortString& dos_path) {
     if (fd < 0) r = dosfs::ResultFromErrno(errno, kDosFileNotFound, kDosDiskReadError);
   }
   if (r != kDosOk) {
-    if (t.host.empty())
-      dosfs::LogDos("open", dos_path, r);
-    else
-      dosfs::Log("open", t.host, r);
+    dosfs::LogResult("open", t, dos_path, r);
     return r;
   }
   Reset();
@@ -82,22 +79,13 @@ int TextFile::OpenRead(const ShortString& dos_path) {
 int TextFile::Create(const ShortString& dos_path) {
   if (IsOpen()) Close();
   dosfs::Target t;
-  int r = dosfs::Locate(dos_path, t);
   int fd = -1;
-  if (r == kDosOk) r = dosfs::CreateOrEmpty(t, fd);
-  if (r != kDosOk) {
-    if (t.host.empty())
-      dosfs::LogDos("create", dos_path, r);
-    else
-      dosfs::Log("create", t.host, r);
-    return r;
-  }
+  if (int r = dosfs::CreateLogged(dos_path, t, fd); r != kDosOk) return r;
   Reset();
   fd_ = fd;
   writing_ = true;
   host_path_ = t.host;
   buffer_.reserve(kBufferSize);
-  dosfs::Log("create", host_path_, kDosOk);
   return kDosOk;
 }
 
