@@ -1,0 +1,122 @@
+// CopyOneFile and MakePath on their own, on a fresh machine.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "installer/run.h"
+#include "platform/display/headless.h"
+#include "platform/dos/files.h"
+#include "platform/dos/system.h"
+#include "platform/machine.h"
+
+namespace installer_test {
+namespace {
+
+using pc::ShortString;
+
+class Copy : public Installer {
+ protected:
+  void SetUp() override {
+    Installer::SetUp();
+    pc::ResetMachine();
+  }
+  // The dots written at the top left so far.
+  static std::string Dots() {
+    std::string row = pc::CaptureScreen().Row(1);
+    return row.substr(0, row.find_first_not_of('.'));
+  }
+  static ShortString Dos(const std::string& utf8) { return ShortString::FromUtf8(utf8); }
+};
+
+struct SizeCase {
+  std::size_t bytes;
+  const char* dots;
+};
+
+TEST_F(Copy, OneDotPerBlockOfUpTo65535Bytes) {
+  const SizeCase cases[] = {
+      {0, ""}, {1, "."}, {65535, "."}, {65536, ".."}, {200000, "...."},
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    pc::ResetMachine();
+    std::string bytes(c.bytes, 'q');
+    for (std::size_t i = 0; i < bytes.size(); i += 997) bytes[i] = static_cast<char>(i / 997);
+    WriteFile(dist / "src.bin", bytes);
+    WriteFile(root / "dst.bin", "old contents");
+    EXPECT_EQ(installer::CopyOneFile(Dos("src.bin"), Dos("..\\dst.bin")), installer::kCopied);
+    EXPECT_EQ(ReadFile(root / "dst.bin"), bytes);
+    EXPECT_EQ(Dots(), c.dots);
+    EXPECT_EQ(pc::TheMachine().heap_in_use, 0u);
+  }
+}
+
+TEST_F(Copy, OntoItselfLeavesTheSourceWhole) {
+  const std::string contents = Contents(1);  // two blocks
+  for (const char* dest : {"Tvorek.exe", "TVOREK.EXE", "..\\dist\\tvorek.exe", ".\\\\Tvorek.exe"}) {
+    SCOPED_TRACE(dest);
+    pc::ResetMachine();
+    EXPECT_EQ(installer::CopyOneFile(Dos("Tvorek.exe"), Dos(dest)), installer::kCopied);
+    EXPECT_EQ(ReadFile(dist / "Tvorek.exe"), contents);
+    EXPECT_EQ(Dots(), "..");
+  }
+  // A hard link is the same file under another name.
+  fs::create_hard_link(dist / "Tvorek.exe", root / "link.exe");
+  EXPECT_EQ(installer::CopyOneFile(Dos("Tvorek.exe"), Dos("..\\link.exe")), installer::kCopied);
+  EXPECT_EQ(ReadFile(dist / "Tvorek.exe"), contents);
+}
+
+TEST_F(Copy, FailuresAndWhatTheyLeave) {
+  // A missing source: the destination is made (empty) before the source is opened.
+  WriteFile(root / "dst.bin", "old");
+  EXPECT_EQ(installer::CopyOneFile(Dos("none.bin"), Dos("..\\dst.bin")),
+            installer::kCopyOpenFailed);
+  EXPECT_EQ(ReadFile(root / "dst.bin"), "");
+  // A destination in a directory that does not exist.
+  EXPECT_EQ(installer::CopyOneFile(Dos("Tvorek.exe"), Dos("..\\no\\dst.bin")),
+            installer::kCopyOpenFailed);
+  // A read-only source: both files are opened for reading and writing.
+  fs::permissions(dist / "Sprav.exe", fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(installer::CopyOneFile(Dos("Sprav.exe"), Dos("..\\s.exe")), installer::kCopyOpenFailed);
+  EXPECT_EQ(ReadFile(dist / "Sprav.exe"), Contents(6));
+  // No copy buffer: nothing is touched.
+  pc::SetHeapLimit(1000);
+  EXPECT_EQ(installer::CopyOneFile(Dos("Tvorek.exe"), Dos("..\\t.exe")),
+            installer::kCopyBlockFailed);
+  EXPECT_FALSE(fs::exists(root / "t.exe"));
+  EXPECT_EQ(pc::TheMachine().heap_in_use, 0u);
+}
+
+struct PathCase {
+  const char* path;
+  std::vector<const char*> attempts;  // DOS texts of the directories tried, in order
+};
+
+TEST_F(Copy, MakePathTriesEveryLevel) {
+  const PathCase cases[] = {
+      {"c:\\TEST_ADM", {"c:", "c:\\TEST_ADM"}},
+      {"c:\\A\\B\\C", {"c:", "c:\\A", "c:\\A\\B", "c:\\A\\B\\C"}},
+      {"c:\\D\\", {"c:", "c:\\D"}},
+      {"E", {"E"}},
+      {"..\\F\\G", {"..", "..\\F", "..\\F\\G"}},
+  };
+  for (const PathCase& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::vector<std::string> log;
+    pc::SetFileOperationLog(&log);
+    installer::MakePath(Dos(c.path));
+    pc::SetFileOperationLog(nullptr);
+    ASSERT_EQ(log.size(), c.attempts.size());
+    for (std::size_t i = 0; i < log.size(); ++i) {
+      fs::path host;
+      pc::ResolveDosPath(Dos(c.attempts[i]), host);
+      EXPECT_EQ(log[i].substr(0, 6 + host.string().size()), "mkdir " + host.string()) << log[i];
+    }
+  }
+  EXPECT_TRUE(fs::is_directory(drive_c / "A" / "B" / "C"));
+  EXPECT_TRUE(fs::is_directory(drive_c / "D"));
+  EXPECT_TRUE(fs::is_directory(dist / "E"));
+  EXPECT_TRUE(fs::is_directory(root / "F" / "G"));
+}
+
+}  // namespace
+}  // namespace installer_test

@@ -1,0 +1,66 @@
+// A distribution directory with every file of the installer's table (each
+// with contents of its own) and the opening picture, as the current
+// directory, and drive C: mapped to an empty directory beside it, all in a
+// fresh temporary directory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/display/headless.h"
+
+namespace installer_test {
+
+namespace fs = std::filesystem;
+
+void WriteFile(const fs::path& path, const std::string& bytes);
+std::string ReadFile(const fs::path& path);
+// The table's file names in order (UTF-8).
+const std::vector<std::string>& TableNames();
+
+class Installer : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs the installer; the start screen holds a line of its own first, so
+  // that putting it back can be seen.
+  pc::HeadlessRun Run(const pc::Scenario& scenario);
+  // The distribution's contents of a table row (1..38).
+  std::string Contents(int row) const;
+  // Host directory of a DOS directory on drive C: ("TEST_ADM\\X").
+  fs::path OnC(const std::string& dos_dir) const;
+
+  fs::path root, dist, drive_c;
+
+ private:
+  fs::path old_cwd_;
+  std::string old_drive_c_;
+  bool had_drive_c_ = false;
+};
+
+// The start screen's line, as Run writes it before the installer starts.
+inline constexpr const char* kStartLine = "C:\\KVALIKS>install";
+
+// From the start to the confirmation window: a key ends the opening picture.
+pc::Scenario& ToConfirmation(pc::Scenario& s);
+// On to the options screen (" Продолжить ").
+pc::Scenario& ToOptions(pc::Scenario& s);
+// In the options screen: row (1..5) chosen with Up and Down from row 1 (or
+// from_row), Enter, the text typed into the prompt, Enter.
+pc::Scenario& EditRow(pc::Scenario& s, int row, const std::string& text, int from_row = 1);
+// F2, then the options screen ends at once on success.
+pc::Scenario& Install(pc::Scenario& s);
+// Lets the program run on until it ends (a step that outlasts any run).
+pc::Scenario& UntilTheEnd(pc::Scenario& s);
+// Enter on a box that waits for any event, once it has begun to wait (its
+// wait discards keys typed before it).
+pc::Scenario& Dismiss(pc::Scenario& s);
+// F1 (which changes nothing) read by the options menu, then the screen as
+// the menu left it.
+pc::Scenario& BackOnOptions(pc::Scenario& s, pc::Screen& screen);
+
+}  // namespace installer_test
