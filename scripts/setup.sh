@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake ninja-build pkg-config   # compiler and build
   libncurses-dev                                  # terminal front-end (ncursesw)
+  libsixel-dev                                    # graphics screen as sixel images in the terminal
   libvterm-dev                                    # terminal emulator for end-to-end tests
   libgtest-dev libgmock-dev                       # unit and scenario tests
   libbenchmark-dev                                # benchmarks

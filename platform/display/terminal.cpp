@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,14 +11,19 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "platform/cp866.h"
 #include "platform/display/poll.h"
 #include "platform/display/terminal_frame.h"
+#include "platform/display/terminal_graphics.h"
 #include "platform/display/terminal_keys.h"
 #include "platform/display/terminal_screen.h"
 #include "platform/display/terminal_signals.h"
+#include "platform/graph/graph.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
 #include "platform/machine.h"
@@ -40,6 +46,9 @@ bool MouseWanted(const char* setting) {
 namespace {
 
 constexpr int kMaxBiosKeys = 15;  // a 16-word buffer holds 15 keys
+// How long the terminal may take to answer a query before we go on without.
+constexpr std::chrono::milliseconds kQueryWait{300};
+constexpr std::chrono::milliseconds kExitReplyWait{200};
 
 class TerminalFrontend final : public Frontend {
  public:
@@ -76,6 +85,11 @@ class TerminalFrontend final : public Frontend {
 
   void Stop() override {
     if (!started_) return;
+    // Answers still on their way would otherwise reach the user's shell.
+    if (graphics_.GetTerminal().answers_queries)
+      WaitForReplies(
+          [&] { return decoder_.Replies().device_attributes >= queries_sent_ || input_gone_; },
+          kExitReplyWait);
     started_ = false;
     screen_.Close();
     tcsetattr(fd_, TCSADRAIN, &saved_modes_);
@@ -99,6 +113,9 @@ class TerminalFrontend final : public Frontend {
       if (decoder_.Pending())
         wait = std::min(
             wait, std::chrono::ceil<std::chrono::milliseconds>(last_byte_ + kEscTimeout - now));
+      if (GraphicsFrameWaiting())
+        wait =
+            std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(graphics_.UntilReady(now)));
       if (wait.count() < 0) wait = std::chrono::milliseconds(0);
       std::array<pollfd, 2> fds{
           {{signals_.WakeFd(), POLLIN, 0}, {input_gone_ ? -1 : fd_, POLLIN, 0}}};
@@ -115,6 +132,7 @@ class TerminalFrontend final : public Frontend {
         decoder_.Flush(events_);
         arrived |= Deliver();
       }
+      if (GraphicsFrameWaiting()) SendGraphicsFrame();
       if (arrived || Clock::now() >= deadline) break;
     }
     in_wait_ = false;
@@ -122,15 +140,7 @@ class TerminalFrontend final : public Frontend {
 
   void Tone(unsigned, unsigned) override { screen_.Bell(); }
 
-  void LeaveText(const std::string& rows) override {
-    if (fd_ < 0 || rows.empty()) return;
-    std::string_view left(rows);
-    while (!left.empty()) {
-      ssize_t n = write(fd_, left.data(), left.size());
-      if (n <= 0) break;
-      left.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
+  void LeaveText(const std::string& rows) override { WriteAll(rows); }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -152,7 +162,30 @@ class TerminalFrontend final : public Frontend {
     return Deliver();
   }
 
+  void WriteAll(std::string_view bytes) {
+    while (fd_ >= 0 && !bytes.empty()) {
+      ssize_t n = write(fd_, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+
+  // Reads input (keys go to the BIOS as usual) until `done` or the timeout.
+  template <typename Done>
+  void WaitForReplies(Done done, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!done() && !input_gone_) {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) break;
+      pollfd fd{fd_, POLLIN, 0};
+      if (poll(&fd, 1, static_cast<int>(left)) > 0) ReadInput();
+    }
+  }
+
   bool Deliver() {
+    NoteReplies();
     bool any = false, dropped = false;
     for (const InputEvent& e : events_) {
       if (const auto* k = std::get_if<BiosKey>(&e)) {
@@ -168,7 +201,13 @@ class TerminalFrontend final : public Frontend {
         // Motion while button changes still wait for the program is left out,
         // so a burst of motion cannot push a click out of the driver's queue.
         if (m->buttons == last_buttons_ && !TheMachine().mouse.queue.empty()) continue;
-        MouseQueueChangeAtCell(m->column, m->row, m->buttons);
+        if (TheMachine().graphics_active) {
+          // Driver units are pixels: the page pixel under the cell's middle.
+          const auto [x, y] = graphics_.PixelAt(m->column, m->row, GetMaxX() + 1, GetMaxY() + 1);
+          MouseQueueChange(x, y, m->buttons);
+        } else {
+          MouseQueueChangeAtCell(m->column, m->row, m->buttons);
+        }
         last_buttons_ = m->buttons;
         any = true;
       }
@@ -193,6 +232,11 @@ class TerminalFrontend final : public Frontend {
     }
     if (signals_.TakeResize()) {
       screen_.Resize();
+      // The font may have changed with the window: ask for the cell size again.
+      if (graphics_decided_ && graphics_.GetTerminal().kind == GraphicsKind::kSixel &&
+          !WindowCellSize())
+        WriteAll(kCellSizeQuery);
+      UpdateGraphicsWindow();
       Paint(true);
     }
   }
@@ -203,10 +247,10 @@ class TerminalFrontend final : public Frontend {
       screen_.Repaint();
       shown_valid_ = false;
     }
-    if (m.graphics_active) {
-      PaintGraphics();
-    } else if (screen_.Columns() < kColumns || screen_.Rows() < kRows) {
+    if (screen_.Columns() < kColumns || screen_.Rows() < kRows) {
       PaintSmallTerminal();
+    } else if (m.graphics_active) {
+      PaintGraphics(full);
     } else {
       PaintText(ComposeTextFrame(m));
     }
@@ -216,6 +260,7 @@ class TerminalFrontend final : public Frontend {
 
   void PaintText(const TextFrame& frame) {
     if (showing_ != Showing::kText) {
+      if (showing_ == Showing::kGraphics) screen_.Repaint();  // clears the picture away
       screen_.Clear(0x07);
       shown_valid_ = false;
       showing_ = Showing::kText;
@@ -235,6 +280,7 @@ class TerminalFrontend final : public Frontend {
   void PaintSmallTerminal() {
     const int cols = screen_.Columns(), rows = screen_.Rows();
     if (showing_ == Showing::kSmall && cols == small_cols_ && rows == small_rows_) return;
+    if (showing_ == Showing::kGraphics) screen_.Repaint();
     showing_ = Showing::kSmall;
     small_cols_ = cols;
     small_rows_ = rows;
@@ -248,15 +294,97 @@ class TerminalFrontend final : public Frontend {
     screen_.SetCursor(CursorShape::kHidden, 0, 0);
   }
 
-  // The graphics page goes here (an image where the terminal can show one,
-  // block characters elsewhere) once the EGA presenter exists; until then a
-  // note says that the program shows a picture.
-  void PaintGraphics() {
-    if (showing_ == Showing::kGraphics) return;
-    showing_ = Showing::kGraphics;
-    screen_.Clear(0x07);
-    screen_.PutText(2, 1, "[графический экран / graphics screen]", 0x07);
-    screen_.SetCursor(CursorShape::kHidden, 0, 0);
+  // The visual graphics page (terminal_graphics.h). The text screen behind it
+  // is cleared once; frames follow when the page changes and the pacing lets
+  // them, here or from WaitInput.
+  void PaintGraphics(bool full) {
+    if (showing_ != Showing::kGraphics || full) {
+      if (showing_ != Showing::kGraphics) screen_.Repaint();
+      showing_ = Showing::kGraphics;
+      screen_.Clear(0x07);
+      screen_.SetCursor(CursorShape::kHidden, 0, 0);
+      screen_.Update();
+      graphics_.Invalidate();
+    }
+    if (!graphics_decided_) DecideGraphics();
+    SendGraphicsFrame();
+  }
+
+  // Asks the terminal what it can show, once, when graphics first appears,
+  // so that programs without graphics never send a query.
+  void DecideGraphics() {
+    graphics_decided_ = true;
+    WriteAll(kDeviceAttributesQuery);
+    ++queries_sent_;
+    WaitForReplies([&] { return decoder_.Replies().device_attributes >= queries_sent_; },
+                   kQueryWait);
+    const TerminalReplies& r = decoder_.Replies();
+    const bool answered = r.device_attributes > 0;
+    const auto setting = GraphicsSetting(std::getenv("KVALIKS_GRAPHICS"));
+    const char* tmux = std::getenv("TMUX");
+    const char* term = std::getenv("TERM");
+    GraphicsPresenter::Terminal t;
+    t.answers_queries = answered;
+    t.kind = setting.value_or(answered && r.sixel ? GraphicsKind::kSixel : GraphicsKind::kBlocks);
+    t.passthrough = tmux && *tmux && t.kind == GraphicsKind::kSixel && !(answered && r.sixel);
+    t.depth = screen_.Depth();
+    t.shapes = term && std::string_view(term).starts_with("linux") ? BlockShapes::kHalves
+                                                                   : BlockShapes::kQuadrants;
+    if (t.kind == GraphicsKind::kSixel && !WindowCellSize()) {
+      WriteAll(kCellSizeQuery);
+      WaitForReplies([&] { return decoder_.Replies().cell_sizes > 0; }, kQueryWait);
+    }
+    graphics_.SetTerminal(t);
+    UpdateGraphicsWindow();
+  }
+
+  // A cell's size in pixels from the device, when it tells.
+  std::optional<std::pair<int, int>> WindowCellSize() const {
+    winsize ws{};
+    if (ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0 || ws.ws_xpixel == 0 ||
+        ws.ws_ypixel == 0)
+      return std::nullopt;
+    return std::pair{ws.ws_xpixel / ws.ws_col, ws.ws_ypixel / ws.ws_row};
+  }
+
+  void UpdateGraphicsWindow() {
+    int w = 0, h = 0;
+    if (auto size = WindowCellSize()) {
+      std::tie(w, h) = *size;
+    } else if (decoder_.Replies().cell_sizes > 0) {
+      w = decoder_.Replies().cell_width;
+      h = decoder_.Replies().cell_height;
+    }
+    graphics_.SetWindow(screen_.Columns(), screen_.Rows(), w, h);
+  }
+
+  void NoteReplies() {
+    const TerminalReplies& r = decoder_.Replies();
+    if (r.device_attributes != attributes_seen_) {
+      attributes_seen_ = r.device_attributes;
+      graphics_.OnReply();
+    }
+    if (r.cell_sizes != cell_sizes_seen_) {
+      cell_sizes_seen_ = r.cell_sizes;
+      if (graphics_decided_) UpdateGraphicsWindow();
+    }
+  }
+
+  bool GraphicsFrameWaiting() const {
+    return showing_ == Showing::kGraphics && TheMachine().graphics_active &&
+           graphics_.Wanted(TheMachine().graph.ega.generation);
+  }
+
+  void SendGraphicsFrame() {
+    const std::uint64_t generation = TheMachine().graph.ega.generation;
+    const auto now = Clock::now();
+    if (!graphics_.Wanted(generation) || !graphics_.Ready(now)) return;
+    std::array<Rgb, 16> palette{};
+    for (int i = 0; i < 16; ++i) palette[static_cast<std::size_t>(i)] = PaletteRgb(i);
+    const std::string bytes = graphics_.Frame(ReadVisualPage(), palette, generation, now);
+    if (bytes.empty()) return;
+    WriteAll(bytes);
+    if (graphics_.GetTerminal().answers_queries) ++queries_sent_;
   }
 
   enum class Showing { kNothing, kText, kSmall, kGraphics };
@@ -276,6 +404,10 @@ class TerminalFrontend final : public Frontend {
   TextFrame shown_;
   bool shown_valid_ = false;
   int small_cols_ = 0, small_rows_ = 0;
+  GraphicsPresenter graphics_;
+  bool graphics_decided_ = false;
+  int queries_sent_ = 0;  // device attributes queries
+  int attributes_seen_ = 0, cell_sizes_seen_ = 0;
 };
 
 }  // namespace

@@ -469,10 +469,24 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(std::string_view in, bool final_bytes, st
       AddMouse(p[1], p[2], static_cast<unsigned>(p[0]), f == 'm', buttons_, out);
     return Step::kDone;
   }
+  if (marker == '?' && f == 'c') {  // device attributes: class, then the features
+    const std::vector<int> p = Params(body.substr(1));
+    ++replies_.device_attributes;
+    replies_.sixel = std::find(p.begin() + 1, p.end(), 4) != p.end();
+    return Step::kDone;
+  }
   if (marker == '?' || marker == '>' || marker == '=') return Step::kDone;  // answers: dropped
   if (body.find_first_of(" !\"#$%&'()*+,-./") != std::string_view::npos) return Step::kDone;
   std::vector<int> p = Params(body);
   const int p0 = p[0];
+  if (f == 't') {  // window reports: 6 is the cell size
+    if (p0 == 6 && p.size() >= 3) {
+      ++replies_.cell_sizes;
+      replies_.cell_height = p[1];
+      replies_.cell_width = p[2];
+    }
+    return Step::kDone;
+  }
   unsigned mods = p.size() >= 2 ? ModsFromParam(p[1]) : 0;
   switch (f) {
     case '~':

@@ -17,6 +17,9 @@
 // Keys outside the programs' table come with their real PC scan codes
 // (Shift-Tab 15, Alt-X 45, Ctrl-PgUp 132, Shift-F1 84, ...). Sequences that
 // name nothing we know (answers to queries, focus reports) are dropped whole.
+// The answers to the front-end's own queries are no keys either: they are
+// counted in Replies() (primary device attributes, ESC [ ? ... c; the cell
+// size in pixels, ESC [ 6 ; height ; width t).
 //
 // An Esc alone cannot be told from the start of a sequence until a little
 // time passes: Pending() says that bytes wait, and the caller calls Flush()
@@ -48,6 +51,15 @@ struct MouseReport {
 
 using InputEvent = std::variant<BiosKey, MouseReport>;
 
+// What the terminal answered so far. A count goes up with every answer, so
+// the front-end can tell a new one from an old one.
+struct TerminalReplies {
+  int device_attributes = 0;  // answers to ESC [ c
+  bool sixel = false;         // the last one listed 4: sixel graphics
+  int cell_sizes = 0;         // answers to ESC [ 16 t
+  int cell_width = 0, cell_height = 0;
+};
+
 // A byte sequence that the terminal description names for a key; added to
 // the built-in forms (and taking precedence over them).
 struct KeySequence {
@@ -64,6 +76,7 @@ class KeyDecoder {
   void Feed(std::span<const std::uint8_t> bytes, std::vector<InputEvent>& out);
   // True while bytes wait that may be the start of a longer sequence.
   bool Pending() const { return !pending_.empty(); }
+  const TerminalReplies& Replies() const { return replies_; }
   // Takes the waiting bytes as they stand: a lone Esc becomes the Esc key,
   // Esc and a letter Alt-letter, an unfinished sequence is dropped.
   void Flush(std::vector<InputEvent>& out);
@@ -81,6 +94,7 @@ class KeyDecoder {
   std::vector<KeySequence> extra_;
   std::string pending_;
   unsigned buttons_ = 0;  // mouse buttons held, for the X10 release report
+  TerminalReplies replies_;
 };
 
 // Feeds all bytes and flushes: for tests and the fuzz target.

@@ -1,0 +1,455 @@
+// The graphics page in the terminal, without a terminal: the sixel stream
+// read back pixel by pixel, the block pictures of small patterns, the bytes
+// for a changed cell, the pacing of frames, the picture's geometry and the
+// terminal's answers to our queries.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/display/terminal_blocks.h"
+#include "platform/display/terminal_graphics.h"
+#include "platform/display/terminal_keys.h"
+#include "platform/display/terminal_sixel.h"
+
+namespace {
+
+using namespace pc::term;
+using pc::PageImage;
+using pc::Rgb;
+using namespace std::chrono_literals;
+
+constexpr std::array<Rgb, 16> kPalette = {{{0x00, 0x00, 0x00},
+                                           {0x00, 0x00, 0xAA},
+                                           {0x00, 0xAA, 0x00},
+                                           {0x00, 0xAA, 0xAA},
+                                           {0xAA, 0x00, 0x00},
+                                           {0xAA, 0x00, 0xAA},
+                                           {0xAA, 0x55, 0x00},
+                                           {0xAA, 0xAA, 0xAA},
+                                           {0x55, 0x55, 0x55},
+                                           {0x55, 0x55, 0xFF},
+                                           {0x55, 0xFF, 0x55},
+                                           {0x55, 0xFF, 0xFF},
+                                           {0xFF, 0x55, 0x55},
+                                           {0xFF, 0x55, 0xFF},
+                                           {0xFF, 0xFF, 0x55},
+                                           {0xFF, 0xFF, 0xFF}}};
+
+PageImage Page(int width, int height, std::uint8_t colour = 0) {
+  return {width, height,
+          std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), colour)};
+}
+void Set(PageImage& p, int x, int y, std::uint8_t colour) {
+  p.pixels[static_cast<std::size_t>(y * p.width + x)] = colour;
+}
+
+// ---- A sixel reader, from the format's description --------------------------
+
+struct SixelImage {
+  int width = 0, height = 0;
+  std::map<int, std::array<int, 3>> colours;  // register -> r, g, b in percent
+  std::vector<int> pixels;                    // -1 where nothing was drawn
+  std::string error;
+};
+
+SixelImage ReadSixel(const std::string& s) {
+  SixelImage img;
+  std::size_t i = 0;
+  auto number = [&]() {
+    int n = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') n = n * 10 + (s[i++] - '0');
+    return n;
+  };
+  if (s.rfind("\x1bP", 0) != 0) return img.error = "no DCS", img;
+  i = 2;
+  while (i < s.size() && s[i] != 'q') ++i;
+  if (i++ >= s.size()) return img.error = "no q", img;
+  int colour = 0, x = 0, band = 0;
+  for (;;) {
+    if (i >= s.size()) return img.error = "no ST", img;
+    const char c = s[i];
+    if (c == '\x1b') {
+      if (s.compare(i, 2, "\x1b\\") != 0 || i + 2 != s.size()) img.error = "bad end";
+      return img;
+    }
+    ++i;
+    if (c == '"') {
+      number();
+      ++i;
+      number();
+      ++i;
+      img.width = number();
+      ++i;
+      img.height = number();
+      img.pixels.assign(static_cast<std::size_t>(img.width * img.height), -1);
+    } else if (c == '#') {
+      colour = number();
+      if (i < s.size() && s[i] == ';') {
+        ++i;
+        if (number() != 2) return img.error = "not RGB", img;
+        std::array<int, 3> rgb{};
+        for (int& v : rgb) {
+          ++i;
+          v = number();
+        }
+        img.colours[colour] = rgb;
+      }
+    } else if (c == '$') {
+      x = 0;
+    } else if (c == '-') {
+      x = 0;
+      ++band;
+    } else if (c == '!' || (c >= '?' && c <= '~')) {
+      int repeat = 1;
+      char data = c;
+      if (c == '!') {
+        repeat = number();
+        data = s[i++];
+      }
+      const int bits = data - '?';
+      for (int k = 0; k < repeat; ++k, ++x) {
+        for (int b = 0; b < 6; ++b) {
+          if (!(bits & (1 << b))) continue;
+          const int y = band * 6 + b;
+          if (x >= img.width || y >= img.height) return img.error = "outside the raster", img;
+          img.pixels[static_cast<std::size_t>(y * img.width + x)] = colour;
+        }
+      }
+    } else {
+      return img.error = std::string("unexpected byte ") + std::to_string(c), img;
+    }
+  }
+}
+
+// A page with every colour, single pixels and lines: what the scaled image
+// must show exactly.
+PageImage TestPage() {
+  PageImage p = Page(640, 350);
+  for (int y = 0; y < 350; ++y)
+    for (int x = 0; x < 640; ++x) Set(p, x, y, static_cast<std::uint8_t>((x / 40 + y / 50) % 16));
+  for (int k = 0; k < 50; ++k) Set(p, (k * 97) % 640, (k * 53) % 350, 15);
+  return p;
+}
+
+TEST(Sixel, StreamOfTheScaledPageWithTheSixteenColours) {
+  const PageImage page = TestPage();
+  for (auto [w, h] : {std::pair{640, 350}, std::pair{800, 480}, std::pair{720, 500}}) {
+    const PageImage scaled = ScalePage(page, w, h);
+    const SixelImage img = ReadSixel(EncodeSixel(scaled, kPalette, false));
+    ASSERT_EQ(img.error, "") << w << "x" << h;
+    ASSERT_EQ(img.width, w);
+    ASSERT_EQ(img.height, h);
+    ASSERT_EQ(img.colours.size(), 16u);
+    for (int c = 0; c < 16; ++c) {
+      const Rgb want = kPalette[static_cast<std::size_t>(c)];
+      const std::array<int, 3> percent = {(want.r * 100 + 127) / 255, (want.g * 100 + 127) / 255,
+                                          (want.b * 100 + 127) / 255};
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(img.colours.at(c)[static_cast<std::size_t>(k)],
+                    percent[static_cast<std::size_t>(k)], 1)
+            << "register " << c;
+    }
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(img.pixels[static_cast<std::size_t>(y * w + x)],
+                  scaled.pixels[static_cast<std::size_t>(y * w + x)])
+            << "pixel " << x << "," << y << " of " << w << "x" << h;
+  }
+}
+
+TEST(Sixel, ScalingTakesThePixelUnderEachMiddle) {
+  PageImage p = Page(4, 2);
+  for (int x = 0; x < 4; ++x) {
+    Set(p, x, 0, static_cast<std::uint8_t>(x + 1));
+    Set(p, x, 1, static_cast<std::uint8_t>(x + 5));
+  }
+  const PageImage up = ScalePage(p, 8, 4);  // twice: each pixel twice each way
+  EXPECT_EQ(up.pixels, (std::vector<std::uint8_t>{1, 1, 2, 2, 3, 3, 4, 4, 1, 1, 2, 2, 3, 3, 4, 4,
+                                                  5, 5, 6, 6, 7, 7, 8, 8, 5, 5, 6, 6, 7, 7, 8, 8}));
+  const PageImage down = ScalePage(p, 2, 1);  // middles at (1, 1) and (3, 1)
+  EXPECT_EQ(down.pixels, (std::vector<std::uint8_t>{6, 8}));
+  EXPECT_TRUE(ScalePage(Page(0, 0), 8, 4).pixels.empty());
+  EXPECT_TRUE(ScalePage(p, 0, 4).pixels.empty());
+}
+
+TEST(Sixel, WrappedForTmuxPassthrough) {
+  const std::string plain = EncodeSixel(Page(16, 12, 3), kPalette, false);
+  const std::string wrapped = EncodeSixel(Page(16, 12, 3), kPalette, true);
+  ASSERT_EQ(wrapped.rfind("\x1bPtmux;", 0), 0u);
+  ASSERT_GE(wrapped.size(), 2u);
+  EXPECT_EQ(wrapped.substr(wrapped.size() - 2), "\x1b\\");
+  // Inside, every Esc of the image is doubled.
+  std::string inner = wrapped.substr(7, wrapped.size() - 9);
+  std::string undoubled;
+  for (std::size_t i = 0; i < inner.size(); ++i) {
+    undoubled += inner[i];
+    if (inner[i] == '\x1b' && i + 1 < inner.size() && inner[i + 1] == '\x1b') ++i;
+  }
+  EXPECT_EQ(ReadSixel(undoubled).error, "");
+  EXPECT_EQ(ReadSixel(plain).error, "");
+}
+
+// ---- Block pictures ---------------------------------------------------------
+
+TEST(Blocks, CellsOfSmallPatterns) {
+  // One cell of 8 x 14 pixels (640 x 350 on 80 x 25).
+  struct Case {
+    const char* name;
+    void (*draw)(PageImage&);
+    BlockShapes shapes;
+    BlockCell want;
+  } cases[] = {
+      {"uniform",
+       [](PageImage& p) { p.pixels.assign(p.pixels.size(), 1); },
+       BlockShapes::kQuadrants,
+       {0, 1, 1}},
+      {"a star top left",
+       [](PageImage& p) { Set(p, 2, 3, 15); },
+       BlockShapes::kQuadrants,
+       {1, 15, 0}},
+      {"a star bottom right",
+       [](PageImage& p) { Set(p, 7, 13, 7); },
+       BlockShapes::kQuadrants,
+       {8, 7, 0}},
+      {"a star in halves",
+       [](PageImage& p) { Set(p, 6, 1, 15); },
+       BlockShapes::kHalves,
+       {3, 15, 0}},
+      {"left half red",
+       [](PageImage& p) {
+         for (int y = 0; y < 14; ++y)
+           for (int x = 0; x < 4; ++x) Set(p, x, y, 4);
+       },
+       BlockShapes::kQuadrants,
+       {5, 4, 0}},
+      {"thin line across the top",
+       [](PageImage& p) {
+         for (int x = 0; x < 8; ++x) Set(p, x, 0, 14);
+       },
+       BlockShapes::kQuadrants,
+       {3, 14, 0}},
+      {"mostly yellow with a dark corner",
+       [](PageImage& p) {
+         for (int y = 0; y < 14; ++y)
+           for (int x = 0; x < 8; ++x) Set(p, x, y, x < 4 && y < 7 ? 0 : 14);
+       },
+       BlockShapes::kQuadrants,
+       {1, 0, 14}},
+      {"an even mix: the later colour",
+       [](PageImage& p) {
+         for (int y = 0; y < 14; ++y)
+           for (int x = 0; x < 8; ++x) Set(p, x, y, (x + y) % 2 ? 2 : 10);
+       },
+       BlockShapes::kQuadrants,
+       {0, 10, 10}},
+  };
+  for (const Case& c : cases) {
+    PageImage page = Page(640, 350);
+    c.draw(page);
+    const BlockPicture pic = MakeBlockPicture(page, 80, 25, c.shapes);
+    ASSERT_EQ(pic.cells.size(), 2000u);
+    const BlockCell got = pic.At(0, 0);
+    EXPECT_EQ(got, c.want) << c.name << ": mask " << int(got.mask) << " fg " << int(got.fg)
+                           << " bg " << int(got.bg);
+  }
+}
+
+TEST(Blocks, EveryStarOfAFieldShows) {
+  PageImage page = Page(640, 350);
+  int stars = 0;
+  for (int y = 3; y < 350; y += 14)
+    for (int x = 5; x < 640; x += 8 * 3, ++stars) Set(page, x, y, 15);
+  const BlockPicture pic = MakeBlockPicture(page, 80, 25, BlockShapes::kQuadrants);
+  int lit = 0;
+  for (const BlockCell& cell : pic.cells) lit += cell.mask != 0 && cell.fg == 15;
+  EXPECT_EQ(lit, stars);
+}
+
+TEST(Blocks, ADamagedPageGivesBlankCells) {
+  PageImage page = Page(640, 350, 4);
+  page.pixels.resize(100);
+  const BlockPicture pic = MakeBlockPicture(page, 80, 25, BlockShapes::kQuadrants);
+  ASSERT_EQ(pic.cells.size(), 2000u);
+  EXPECT_EQ(pic.At(79, 24), (BlockCell{0, 0, 0}));
+}
+
+std::array<std::uint8_t, 16> Identity() {
+  return StandardColours(kPalette);
+}
+
+TEST(Blocks, OnlyChangedCellsAreSent) {
+  PageImage page = Page(640, 350);
+  const BlockPicture before = MakeBlockPicture(page, 80, 25, BlockShapes::kQuadrants);
+  for (int y = 14 * 4; y < 14 * 5; ++y)
+    for (int x = 8 * 9; x < 8 * 12; ++x) Set(page, x, y, 4);  // cells 10..12 of row 5
+  const BlockPicture after = MakeBlockPicture(page, 80, 25, BlockShapes::kQuadrants);
+  EXPECT_EQ(BlockBytes(before, &before, Identity(), ColourDepth::k256), "");
+  EXPECT_EQ(BlockBytes(after, &before, Identity(), ColourDepth::k256),
+            "\x1b[5;10H\x1b[48;5;124m   \x1b[0m");
+  const std::string whole = BlockBytes(after, nullptr, Identity(), ColourDepth::k256);
+  EXPECT_GT(whole.size(), 2000u);
+  EXPECT_EQ(whole.rfind("\x1b[1;1H", 0), 0u);
+}
+
+TEST(Blocks, ColoursInEachDepth) {
+  PageImage page = Page(640, 350, 1);
+  Set(page, 1, 1, 12);
+  const BlockPicture pic = MakeBlockPicture(page, 80, 25, BlockShapes::kQuadrants);
+  struct Case {
+    ColourDepth depth;
+    const char* first_cell;
+  } cases[] = {
+      {ColourDepth::k256, "\x1b[1;1H\x1b[38;5;203;48;5;19m\u2598"},
+      {ColourDepth::k16, "\x1b[1;1H\x1b[91;44m\u2598"},
+      {ColourDepth::k8, "\x1b[1;1H\x1b[31;44m\u2598"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BlockBytes(pic, nullptr, Identity(), c.depth).rfind(c.first_cell, 0), 0u)
+        << static_cast<int>(c.depth);
+}
+
+TEST(Blocks, ChangedPaletteRegistersShowTheirNearestColour) {
+  std::array<Rgb, 16> palette = kPalette;
+  palette[1] = {0xFF, 0xFF, 0x50};  // register 1 made yellow
+  const auto standard = StandardColours(palette);
+  EXPECT_EQ(standard[1], 14);
+  EXPECT_EQ(standard[4], 4);
+}
+
+// ---- Pacing and geometry ----------------------------------------------------
+
+struct Presenter {
+  GraphicsPresenter p;
+  GraphicsPresenter::Clock::time_point t0{};
+  explicit Presenter(GraphicsKind kind, bool answers) {
+    GraphicsPresenter::Terminal t;
+    t.kind = kind;
+    t.answers_queries = answers;
+    p.SetTerminal(t);
+    p.SetWindow(80, 25, 0, 0);
+  }
+  std::string FrameAt(const PageImage& page, std::uint64_t generation,
+                      std::chrono::milliseconds at) {
+    return p.Frame(page, kPalette, generation, t0 + at);
+  }
+};
+
+TEST(GraphicsPacing, AFrameWaitsForTheIntervalAndTheTerminalsAnswer) {
+  Presenter s(GraphicsKind::kBlocks, true);
+  PageImage page = Page(640, 350, 1);
+  EXPECT_TRUE(s.p.Wanted(1));
+  EXPECT_TRUE(s.p.Ready(s.t0));
+  const std::string first = s.FrameAt(page, 1, 0ms);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.substr(first.size() - 3), "\x1b[c") << "the query that paces the next frame";
+  EXPECT_FALSE(s.p.Wanted(1));
+  EXPECT_TRUE(s.p.Wanted(2));
+  EXPECT_FALSE(s.p.Ready(s.t0 + 10ms));
+  EXPECT_FALSE(s.p.Ready(s.t0 + 100ms)) << "no answer yet";
+  EXPECT_TRUE(s.p.Ready(s.t0 + 1000ms)) << "an answer lost does not stop the pictures";
+  s.p.OnReply();
+  EXPECT_FALSE(s.p.Ready(s.t0 + 20ms));
+  EXPECT_EQ(s.p.UntilReady(s.t0 + 20ms), 13ms);
+  EXPECT_TRUE(s.p.Ready(s.t0 + 33ms));
+}
+
+TEST(GraphicsPacing, WithoutAnswersTheIntervalAlone) {
+  Presenter s(GraphicsKind::kSixel, false);
+  const std::string first = s.FrameAt(Page(640, 350, 2), 1, 0ms);
+  ASSERT_EQ(first.rfind("\x1b[H\x1bP", 0), 0u);
+  EXPECT_NE(first.substr(first.size() - 3), "\x1b[c");
+  EXPECT_FALSE(s.p.Ready(s.t0 + 32ms));
+  EXPECT_TRUE(s.p.Ready(s.t0 + 33ms));
+}
+
+TEST(GraphicsPacing, AnUnchangedPageSendsNothingUntilTheScreenIsLost) {
+  for (GraphicsKind kind : {GraphicsKind::kSixel, GraphicsKind::kBlocks}) {
+    Presenter s(kind, false);
+    PageImage page = Page(640, 350, 3);
+    ASSERT_FALSE(s.FrameAt(page, 1, 0ms).empty());
+    EXPECT_EQ(s.FrameAt(page, 2, 50ms), "") << "generation moved, pixels did not";
+    EXPECT_FALSE(s.p.Wanted(2));
+    EXPECT_TRUE(s.p.Ready(s.t0 + 50ms)) << "nothing sent, so nothing to wait for";
+    s.p.Invalidate();
+    EXPECT_TRUE(s.p.Wanted(2));
+    EXPECT_FALSE(s.FrameAt(page, 2, 60ms).empty());
+    EXPECT_EQ(s.p.FramesSent(), 2u);
+  }
+}
+
+TEST(GraphicsGeometry, SixelSizeFromTheCellsAndTheWindow) {
+  struct Case {
+    int columns, rows, cell_w, cell_h;
+    std::pair<int, int> size, cells;
+  } cases[] = {
+      {80, 25, 10, 20, {800, 480}, {80, 24}},  // the bottom row stays free
+      {100, 40, 10, 20, {800, 500}, {80, 25}}, {80, 26, 9, 18, {720, 450}, {80, 25}},
+      {80, 25, 0, 0, {640, 336}, {80, 24}},  // unknown cell: the page's own pixels
+      {120, 50, 0, 0, {640, 350}, {80, 25}},
+  };
+  for (const Case& c : cases) {
+    Presenter s(GraphicsKind::kSixel, true);
+    s.p.SetWindow(c.columns, c.rows, c.cell_w, c.cell_h);
+    EXPECT_EQ(s.p.SixelSize(), c.size) << c.columns << "x" << c.rows;
+    EXPECT_EQ(s.p.CoveredCells(), c.cells) << c.columns << "x" << c.rows;
+  }
+}
+
+TEST(GraphicsGeometry, CellsToPagePixels) {
+  Presenter blocks(GraphicsKind::kBlocks, true);
+  EXPECT_EQ(blocks.p.PixelAt(1, 1, 640, 350), (std::pair{4, 7}));
+  EXPECT_EQ(blocks.p.PixelAt(41, 13, 640, 350), (std::pair{324, 175}));
+  EXPECT_EQ(blocks.p.PixelAt(80, 25, 640, 350), (std::pair{636, 343}));
+  EXPECT_EQ(blocks.p.PixelAt(120, 40, 640, 350), (std::pair{639, 349}));
+  Presenter sixel(GraphicsKind::kSixel, true);  // 24 rows in a 25-row window
+  EXPECT_EQ(sixel.p.PixelAt(1, 24, 640, 350), (std::pair{4, 342}));
+  EXPECT_EQ(sixel.p.PixelAt(1, 25, 640, 350), (std::pair{4, 349}));
+}
+
+TEST(GraphicsSetting, ForcedFormsAndAutomatic) {
+  EXPECT_EQ(GraphicsSetting("sixel"), GraphicsKind::kSixel);
+  EXPECT_EQ(GraphicsSetting("blocks"), GraphicsKind::kBlocks);
+  EXPECT_EQ(GraphicsSetting("auto"), std::nullopt);
+  EXPECT_EQ(GraphicsSetting(nullptr), std::nullopt);
+}
+
+// ---- The terminal's answers -------------------------------------------------
+
+TEST(TerminalReplies, DeviceAttributesAndCellSizeAmongKeys) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int attributes;
+    bool sixel;
+    int cell_sizes, cell_w, cell_h;
+    std::size_t keys;
+  } cases[] = {
+      {"xterm with sixel", "\x1b[?63;1;2;4;6;9;15;22c", 1, true, 0, 0, 0, 0},
+      {"vt100", "\x1b[?1;2c", 1, false, 0, 0, 0, 0},
+      {"linux console", "\x1b[?6c", 1, false, 0, 0, 0, 0},
+      {"class 4 is no feature", "\x1b[?4;6c", 1, false, 0, 0, 0, 0},
+      {"among keys", "a\x1b[?62;4cb", 1, true, 0, 0, 0, 2},
+      {"cell size", "\x1b[6;20;10t", 0, false, 1, 10, 20, 0},
+      {"other window report", "\x1b[4;500;800t", 0, false, 0, 0, 0, 0},
+      {"two answers", "\x1b[?62;4c\x1b[?62;4c", 2, true, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder d;
+    std::vector<InputEvent> out;
+    // Byte by byte, as a slow line delivers them.
+    for (char ch : c.bytes) d.Feed(std::span(reinterpret_cast<const std::uint8_t*>(&ch), 1), out);
+    d.Flush(out);
+    const TerminalReplies& r = d.Replies();
+    EXPECT_EQ(r.device_attributes, c.attributes) << c.name;
+    EXPECT_EQ(r.sixel, c.sixel) << c.name;
+    EXPECT_EQ(r.cell_sizes, c.cell_sizes) << c.name;
+    EXPECT_EQ(r.cell_width, c.cell_w) << c.name;
+    EXPECT_EQ(r.cell_height, c.cell_h) << c.name;
+    EXPECT_EQ(out.size(), c.keys) << c.name;
+  }
+}
+
+}  // namespace
