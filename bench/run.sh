@@ -9,7 +9,12 @@ if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 cmake --build "$build_dir" --target terminal_bench terminal_figures key_echo -j2 >/dev/null
+cmake --build "$build_dir" --target terminal_graphics_bench graphics_figures graph_show -j2 >/dev/null
 echo "== terminal front-end in a pseudo-terminal"
 "$build_dir/bench/terminal_figures" "$idle_seconds"
 echo "== terminal front-end, pure parts"
 "$build_dir/bench/terminal_bench" --benchmark_min_time=0.2 2>/dev/null
+echo "== graphics in the terminal: one present of a frame"
+"$build_dir/bench/terminal_graphics_bench" --benchmark_min_time=0.2 2>/dev/null
+echo "== graphics in the terminal: the star field in a pseudo-terminal"
+"$build_dir/bench/graphics_figures"

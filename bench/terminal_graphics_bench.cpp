@@ -1,0 +1,131 @@
+// One terminal present of a graphics frame, in each form: the visual page
+// read from the planes and turned into the terminal's bytes (a sixel image
+// of 800 x 480 pixels, cells of 10 x 20; block characters, whole and as the
+// change from the previous frame). Counters: bytes per frame.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+
+#include "platform/display/terminal_graphics.h"
+#include "platform/graph/ega.h"
+#include "platform/machine.h"
+
+namespace {
+
+using namespace pc::term;
+
+void PutPixel(int x, int y, int colour) {
+  auto& planes = pc::TheMachine().graph.ega.planes;
+  const auto at = static_cast<std::size_t>(y * pc::kBytesPerLine + x / 8);
+  const auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
+  for (std::size_t k = 0; k < 4; ++k) {
+    if (colour & (1 << k))
+      planes[k][at] |= bit;
+    else
+      planes[k][at] &= static_cast<std::uint8_t>(~bit);
+  }
+}
+
+void ClearPage() {
+  for (auto& plane : pc::TheMachine().graph.ega.planes) plane.fill(0);
+}
+
+// 500 one-pixel stars, as the idle effect draws them; `frame` moves them.
+void DrawStars(int frame) {
+  ClearPage();
+  std::uint32_t seed = 7;
+  for (int i = 0; i < 500; ++i) {
+    seed = seed * 134775813u + 1u;
+    const int x = static_cast<int>(seed % 640u), y = static_cast<int>((seed >> 12) % 350u);
+    const int dx = (x - 320) * frame / 60, dy = (y - 175) * frame / 60;
+    const int px = x + dx, py = y + dy;
+    if (px >= 0 && px < 640 && py >= 0 && py < 350) PutPixel(px, py, i % 3 == 0 ? 15 : 7);
+  }
+}
+
+// A picture: rings and stripes in all 16 colours, like a drawn title page.
+void DrawPicture() {
+  for (int y = 0; y < 350; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const int dx = x - 320, dy = (y - 175) * 2;
+      const int ring = static_cast<int>((dx * dx + dy * dy) / 1600);
+      PutPixel(x, y, y > 300 ? (x / 40) % 16 : ring % 16);
+    }
+}
+
+std::array<pc::Rgb, 16> Palette() {
+  std::array<pc::Rgb, 16> p{};
+  for (int i = 0; i < 16; ++i) p[static_cast<std::size_t>(i)] = pc::PaletteRgb(i);
+  return p;
+}
+
+GraphicsPresenter Presenter(GraphicsKind kind) {
+  GraphicsPresenter p;
+  GraphicsPresenter::Terminal t;
+  t.kind = kind;
+  t.answers_queries = true;
+  p.SetTerminal(t);
+  p.SetWindow(80, 25, 10, 20);
+  return p;
+}
+
+void Whole(benchmark::State& state, GraphicsKind kind, bool picture) {
+  pc::ResetMachine();
+  if (picture)
+    DrawPicture();
+  else
+    DrawStars(0);
+  GraphicsPresenter p = Presenter(kind);
+  const auto palette = Palette();
+  std::size_t bytes = 0;
+  std::uint64_t generation = 0;
+  for (auto _ : state) {
+    p.Invalidate();
+    const std::string out =
+        p.Frame(pc::ReadVisualPage(), palette, ++generation, GraphicsPresenter::Clock::now());
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+// Frames of moving stars one after another: the blocks send the cells that
+// changed, the sixel image is whole every time.
+void Moving(benchmark::State& state, GraphicsKind kind) {
+  pc::ResetMachine();
+  GraphicsPresenter p = Presenter(kind);
+  const auto palette = Palette();
+  std::size_t bytes = 0, frames = 0;
+  std::uint64_t generation = 0;
+  int frame = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    DrawStars(++frame % 30);
+    state.ResumeTiming();
+    const std::string out =
+        p.Frame(pc::ReadVisualPage(), palette, ++generation, GraphicsPresenter::Clock::now());
+    bytes += out.size();
+    ++frames;
+  }
+  state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(frames);
+}
+
+BENCHMARK_CAPTURE(Whole, sixel_stars, GraphicsKind::kSixel, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Whole, sixel_picture, GraphicsKind::kSixel, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Whole, blocks_stars, GraphicsKind::kBlocks, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Whole, blocks_picture, GraphicsKind::kBlocks, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Moving, sixel_stars, GraphicsKind::kSixel)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Moving, blocks_stars, GraphicsKind::kBlocks)->Unit(benchmark::kMillisecond);
+
+void ReadPage(benchmark::State& state) {
+  pc::ResetMachine();
+  DrawPicture();
+  for (auto _ : state) benchmark::DoNotOptimize(pc::ReadVisualPage().pixels.data());
+}
+BENCHMARK(ReadPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
