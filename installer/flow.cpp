@@ -37,10 +37,14 @@ constexpr int kWarningLeft = 19, kWarningTop = 5, kWarningRight = 61, kWarningBo
 constexpr int kSplashPasses = 100;
 constexpr unsigned kSplashPauseMs = 100;
 
-// Whatever way the program ends, the start screen's heap block goes back to
-// this run's heap, so that a later run on a fresh machine starts clean.
-struct StartScreenOwner {
-  ~StartScreenOwner() { StartScreenRegion.block.Release(); }
+// Whatever way the program ends (also stopped from outside while a screen
+// is open), the program-wide saved regions go back to this run's heap, so
+// that nothing outlives the machine they were taken from.
+struct SavedRegionsOwner {
+  ~SavedRegionsOwner() {
+    HelpPanelRegion.block.Release();
+    StartScreenRegion.block.Release();
+  }
 };
 
 void SetUpProgramState() {
@@ -145,7 +149,7 @@ void LeaveInstaller() {
 }
 
 void InstallerMain() {
-  StartScreenOwner owner;
+  SavedRegionsOwner owner;
   InitTextUi();
   gfx::InitToolkit();
   SetUpProgramState();

@@ -14,6 +14,7 @@
 
 #include "platform/cp866.h"
 #include "tui/menus.h"
+#include "tui/windows.h"
 
 namespace installer {
 
@@ -29,6 +30,8 @@ extern std::array<std::uint8_t, kOptionRows> OptionRowState;  // 1 or 2
 // [row - 1][state - 1]: the text shown after the row's label.
 extern std::array<std::array<ShortString, 2>, kOptionRows> OptionValueTexts;
 extern tui::MenuTexts OptionMenuTexts;
+// What the help panel covers, while it is open.
+extern tui::ScreenRegion HelpPanelRegion;
 
 // InstallOptions.
 inline std::uint8_t& NetworkUse() {

@@ -17,6 +17,7 @@ std::uint8_t CurrentOptionRow = 1;
 std::array<std::uint8_t, kOptionRows> OptionRowState{1, 1, 1, 1, 1};
 std::array<std::array<ShortString, 2>, kOptionRows> OptionValueTexts{};
 tui::MenuTexts OptionMenuTexts{};
+tui::ScreenRegion HelpPanelRegion{};
 
 namespace {
 
@@ -28,8 +29,6 @@ constexpr std::array<int, kOptionRows> kPromptLength = {0, 0, 40, 120, 120};
 
 constexpr std::size_t kLineCut = 70, kLineShown = 52, kLineWidth = 53;
 constexpr std::uint8_t kMoreMark = 0x11;  // a left-pointing triangle on the PC's screen
-
-ScreenRegion HelpPanelRegion;
 
 // The row's value as the menu shows it.
 const ShortString& ValueText(int row) {

@@ -96,7 +96,8 @@ TEST_F(Installer, UnreadablePictureEndsWithTheMessage) {
     } else {
       fs::remove(pic);
     }
-    pc::HeadlessRun run = Run(Scenario());
+    Scenario s;
+    pc::HeadlessRun run = Run(UntilTheEnd(s));
     EXPECT_EQ(run.exit_code, 0) << run.error_report;
     EXPECT_EQ(run.screen.Row(1), " Ошибка при чтении файла Inst_01.pic !" + std::string(42, ' '));
     EXPECT_FALSE(run.screen.Contains(kStartLine));  // the start screen is not put back

@@ -74,6 +74,7 @@ TEST_F(Installer, InstallsTheTableAndThePathFiles) {
     EXPECT_EQ(run.tones.back().frequency_hz, 300u);
     EXPECT_EQ(run.tones.back().duration_ms, 100u);
     EXPECT_EQ(run.screen.Dump(), std::string(kStartLine) + std::string(25, '\n'));
+    EXPECT_TRUE(run.screen.cursor_visible);
     EXPECT_EQ(pc::TheMachine().heap_in_use, 0u);
   }
 }

@@ -1,0 +1,316 @@
+// The real installer binary in a terminal: a distribution directory as its
+// current directory, drive C: mapped to an empty directory, keys as a
+// person's terminal sends them. Every path here is ended by a key, so no
+// test waits for the opening picture's ten seconds or the idle effect.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Key;
+using e2e::Session;
+
+const std::vector<std::string> kTable = {
+    "Tvorek.exe",  "Pultor.exe",  "Dozorn.exe",  "Klyuchar.exe", "Karvelo.exe", "Sprav.exe",
+    "Tvorek.ddd",  "Pultor.ddd",  "Dozorn.ddd",  "Litt.Chr",     "Tscr.Chr",    "Sans.Chr",
+    "EgaVga.Bgi",  "Doz_01.pic",  "Doz_02.pic",  "Doz_03.pic",   "Doz_04.pic",  "Ekran.pic",
+    "Vnutrek.exe", "Prohod.exe",  "Prohod.sps",  "Primer1.frm",  "Primer1.tst", "Primer1.res",
+    "Primer1.ini", "Primer2.frm", "Primer2.tst", "Primer2.res",  "Primer2.ini", "Primer3.frm",
+    "Primer3.tst", "Primer3.res", "Primer3.ini", "Primer4.frm",  "Primer4.tst", "Primer4.res",
+    "Primer4.ini", "klyuchar.$$$"};
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Contents(int row) {
+  return "file " + std::to_string(row) + " " + kTable[static_cast<std::size_t>(row - 1)] +
+         std::string(static_cast<std::size_t>(row) * 11, static_cast<char>('a' + row % 26));
+}
+
+class InstallerE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "installer-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root_ = tmpl;
+    dist_ = root_ / "dist";
+    c_ = root_ / "c";
+    fs::create_directories(dist_);
+    fs::create_directories(c_);
+    for (int row = 1; row <= 38; ++row)
+      WriteFile(dist_ / kTable[static_cast<std::size_t>(row - 1)], Contents(row));
+    fs::copy_file(INSTALLER_PICTURE, dist_ / "inst_01.pic");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  std::unique_ptr<Session> Start() {
+    e2e::SessionOptions o;
+    o.working_directory = dist_;
+    o.env = {{"KVALIKS_DRIVE_C", c_.string()}};
+    return std::make_unique<Session>(std::vector<std::string>{INSTALLER_PATH}, o);
+  }
+  // The opening picture is on the screen: the graphics page, in whatever
+  // form the terminal shows it, has replaced the blank start screen.
+  static bool PictureShown(Session& s) {
+    return s.WaitUntil([&] {
+      if (s.Contains("ПРЕДУПРЕЖДЕНИЕ")) return false;
+      for (int row = 1; row <= 25; ++row)
+        for (int column = 1; column <= 80; ++column) {
+          e2e::CellInfo c = s.Cell(column, row);
+          if (c.text != " " || (c.paper != -1 && c.paper != 0 && c.paper != 16)) return true;
+        }
+      return false;
+    });
+  }
+  // A key on the picture, until the confirmation window stands. A key that
+  // arrives while the picture is still being drawn is discarded with the
+  // type-ahead before the wait: then the next one ends the wait.
+  static bool EndPicture(Session& s, Key key) {
+    if (!PictureShown(s)) return false;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      s.Press(key);
+      if (s.WaitForTextAt(32, 5, " ПРЕДУПРЕЖДЕНИЕ ", e2e::Ms(1500))) return true;
+    }
+    return false;
+  }
+  static bool ToConfirmation(Session& s) {
+    return EndPicture(s, Key::kTab) && s.WaitForTextAt(26, 13, " Продолжить ");
+  }
+  static bool ToOptions(Session& s) {
+    return ToConfirmation(s) && (s.Press(Key::kEnter), s.WaitForTextAt(1, 25, "F2-Начать уст."));
+  }
+  // After a prompt the terminal's cursor is left to the front-end: in the
+  // machine it is shown again (the scenario tests check that).
+  static ::testing::AssertionResult ExitedRestored(Session& s, bool cursor = true) {
+    auto exit = s.WaitExit();
+    if (!exit) return ::testing::AssertionFailure() << "still running";
+    if (!exit->exited || exit->code != 0)
+      return ::testing::AssertionFailure()
+             << "exit code " << exit->code << ", signal " << exit->signal;
+    e2e::TerminalState t = s.State();
+    if (t.alternate_screen || !t.canonical || (cursor && !t.cursor_visible))
+      return ::testing::AssertionFailure()
+             << "terminal not given back: alternate screen " << t.alternate_screen << ", canonical "
+             << t.canonical << ", cursor " << t.cursor_visible;
+    return ::testing::AssertionSuccess();
+  }
+  // Types into a prompt's field (text from column 27 of row 17) a few keys
+  // at a time, as the PC's type-ahead buffer holds only 15 keys.
+  static bool TypeField(Session& s, const std::string& ascii) {
+    for (std::size_t done = 0; done < ascii.size();) {
+      const std::size_t n = std::min<std::size_t>(8, ascii.size() - done);
+      s.Type(ascii.substr(done, n));
+      done += n;
+      if (!s.WaitForTextAt(27, 17, ascii.substr(0, done))) return false;
+    }
+    return true;
+  }
+  fs::path Teacher() const { return c_ / "TEST_ADM"; }
+  fs::path User() const { return c_ / "TEST_USR"; }
+
+  fs::path root_, dist_, c_;
+};
+
+TEST_F(InstallerE2E, AKeyEndsThePictureAndIsNotPassedOn) {
+  auto s = Start();
+  // Esc: were it passed on, the confirmation would end the program.
+  ASSERT_TRUE(EndPicture(*s, Key::kEsc)) << s->Dump();
+  EXPECT_TRUE(s->WaitForTextAt(46, 13, " Прервать "));
+  EXPECT_FALSE(s->WaitExit(e2e::Ms(300)));
+  EXPECT_EQ(s->Text(1, 1, 39), " Программа установки пакета \"КВАЛИКС\". ");
+  EXPECT_TRUE(s->Running());
+  s->Press(Key::kEsc);
+  EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
+}
+
+TEST_F(InstallerE2E, MissingPictureShowsTheMessageAndEndsWithZero) {
+  fs::remove(dist_ / "inst_01.pic");
+  auto s = Start();
+  auto exit = s->WaitExit();
+  ASSERT_TRUE(exit && exit->exited) << s->Dump();
+  EXPECT_EQ(exit->code, 0);
+  EXPECT_TRUE(s->Contains("Ошибка при чтении файла Inst_01.pic !")) << s->Dump();
+  EXPECT_TRUE(fs::is_empty(c_));
+}
+
+TEST_F(InstallerE2E, RefusingRestoresTheStartScreen) {
+  for (bool with_esc : {true, false}) {
+    SCOPED_TRACE(with_esc ? "Esc" : "Enter on Прервать");
+    auto s = Start();
+    ASSERT_TRUE(ToConfirmation(*s)) << s->Dump();
+    if (with_esc) {
+      s->Press(Key::kEsc);
+    } else {
+      s->Press(Key::kRight);
+      s->Press(Key::kEnter);
+    }
+    EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
+    EXPECT_FALSE(s->Contains("Опции установки"));
+    EXPECT_TRUE(fs::is_empty(c_));
+  }
+}
+
+TEST_F(InstallerE2E, OptionsScreenSwitchesAndEditsThenInstalls38Files) {
+  auto s = Start();
+  ASSERT_TRUE(ToOptions(*s)) << s->Dump();
+  // At start: help of row 1, row 1 highlighted (yellow on blue).
+  EXPECT_TRUE(s->WaitForTextAt(8, 3, "Если Вы желаете работать в локальной сети")) << s->Dump();
+  EXPECT_EQ(s->Cell(20, 12).paper, 19);
+  EXPECT_EQ(s->Cell(20, 14).paper, 37);
+  // Enter switches row 1 and back.
+  s->Press(Key::kEnter);
+  EXPECT_TRUE(s->WaitForTextAt(51, 12, " не установлена")) << s->Dump();
+  s->Press(Key::kEnter);
+  EXPECT_TRUE(s->WaitForTextAt(51, 12, " установлена   ")) << s->Dump();
+  // A teacher's directory of 18 characters shows whole; one of 19 (a blank
+  // in front and a trailing backslash) shows 18 and the triangle, and is
+  // installed into without them.
+  for (int i = 0; i < 3; ++i) s->Press(Key::kDown);
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForText("Введите путь к каталогу администратора:")) << s->Dump();
+  ASSERT_TRUE(TypeField(*s, "c:\\TEACHERS\\KVAL19")) << s->Dump();
+  s->Press(Key::kEnter);
+  EXPECT_TRUE(s->WaitForTextAt(51, 18, "c:\\TEACHERS\\KVAL19 ")) << s->Dump();
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForText("Введите путь к каталогу администратора:")) << s->Dump();
+  ASSERT_TRUE(TypeField(*s, " c:\\TEACHERS\\KVAL1\\")) << s->Dump();
+  s->Press(Key::kEnter);
+  EXPECT_TRUE(s->WaitForTextAt(51, 18, " c:\\TEACHERS\\KVAL1◄")) << s->Dump();
+  s->Press(Key::kF2);
+  EXPECT_TRUE(ExitedRestored(*s, false)) << s->Dump();
+  const fs::path teacher = c_ / "TEACHERS" / "KVAL1";
+  for (int row = 1; row <= 38; ++row) {
+    const std::string& name = kTable[static_cast<std::size_t>(row - 1)];
+    const fs::path target = row <= 18   ? teacher / name
+                            : row <= 21 ? User() / name
+                                        : User() / "DataBase" / name;
+    EXPECT_EQ(ReadFile(target), Contents(row)) << target;
+  }
+  EXPECT_EQ(ReadFile(teacher / "dozorn.pth"), "c:\\TEST_USR\r\nc:\\TEST_USR\\TestOut\r\n");
+  EXPECT_EQ(ReadFile(teacher / "test.pth"), "c:\\TEST_USR\\database\r\nc:\\TEST_USR\\TestOut\r\n");
+  EXPECT_EQ(ReadFile(User() / "test.pth"), "database\r\nTestOut\r\n");
+}
+
+TEST_F(InstallerE2E, PromptEscAndEmptyThen21FilesIntoOneDirectory) {
+  auto s = Start();
+  ASSERT_TRUE(ToOptions(*s)) << s->Dump();
+  // No example tests.
+  s->Press(Key::kDown);
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForTextAt(51, 14, " нет ")) << s->Dump();
+  // Esc in the user's prompt keeps the old value.
+  for (int i = 0; i < 3; ++i) s->Press(Key::kDown);
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForText("Введите путь к каталогу пользователя:")) << s->Dump();
+  ASSERT_TRUE(TypeField(*s, "d:\\ELSEWHERE")) << s->Dump();
+  s->Press(Key::kEsc);
+  ASSERT_TRUE(s->WaitUntil([&] { return !s->Contains("Введите путь"); })) << s->Dump();
+  EXPECT_EQ(s->Text(51, 20, 11), "c:\\TEST_USR");
+  // An empty value keeps the prompt open; then the teacher's directory.
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForText("Введите путь к каталогу пользователя:")) << s->Dump();
+  s->Press(Key::kEnd);
+  for (int i = 0; i < 11; ++i) s->Press(Key::kBackspace);
+  ASSERT_TRUE(s->WaitForTextAt(27, 17, std::string(11, ' '))) << s->Dump();
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(TypeField(*s, "c:\\TEST_ADM")) << s->Dump();
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForTextAt(51, 20, "c:\\TEST_ADM ")) << s->Dump();
+  s->Press(Key::kF2);
+  EXPECT_TRUE(ExitedRestored(*s, false)) << s->Dump();
+  for (int row = 1; row <= 21; ++row)
+    EXPECT_EQ(ReadFile(Teacher() / kTable[static_cast<std::size_t>(row - 1)]), Contents(row));
+  EXPECT_TRUE(fs::is_empty(Teacher() / "DataBase"));
+  EXPECT_TRUE(fs::is_directory(Teacher() / "TestOut"));
+  EXPECT_EQ(ReadFile(Teacher() / "dozorn.pth"), "c:\\TEST_ADM\r\nc:\\TEST_ADM\\TestOut\r\n");
+  EXPECT_EQ(ReadFile(Teacher() / "test.pth"), "database\r\nTestOut\r\n");
+  EXPECT_FALSE(fs::exists(User()));
+}
+
+TEST_F(InstallerE2E, MissingFileShowsTheBoxThenASecondRunSucceeds) {
+  fs::rename(dist_ / "Sprav.exe", root_ / "Sprav.exe");
+  auto s = Start();
+  ASSERT_TRUE(ToOptions(*s)) << s->Dump();
+  s->Press(Key::kF2);
+  ASSERT_TRUE(s->WaitForTextAt(5, 12, "Ошибка ввода/вывода. Установка прервана !")) << s->Dump();
+  EXPECT_EQ(s->Cell(5, 12).paper, 124);  // red
+  EXPECT_EQ(fs::file_size(Teacher() / "Sprav.exe"), 0u);
+  EXPECT_EQ(ReadFile(Teacher() / "Karvelo.exe"), Contents(5));
+  EXPECT_FALSE(fs::exists(Teacher() / "Tvorek.ddd"));
+  EXPECT_FALSE(fs::exists(Teacher() / "dozorn.pth"));
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitUntil([&] { return !s->Contains("Ошибка ввода"); })) << s->Dump();
+  ASSERT_TRUE(s->WaitUntil([&] { return !s->Contains("Идет установка"); })) << s->Dump();
+  EXPECT_TRUE(s->Running());
+  fs::rename(root_ / "Sprav.exe", dist_ / "Sprav.exe");
+  s->Press(Key::kF2);
+  EXPECT_TRUE(ExitedRestored(*s, false)) << s->Dump();
+  EXPECT_EQ(ReadFile(Teacher() / "Sprav.exe"), Contents(6));
+  EXPECT_EQ(ReadFile(Teacher() / "dozorn.pth"), "c:\\TEST_USR\r\nc:\\TEST_USR\\TestOut\r\n");
+}
+
+TEST_F(InstallerE2E, EscDuringTheRunStopsBetweenFiles) {
+  // A first file large enough that the run is still going when Esc arrives.
+  const std::string big(48 << 20, 'B');
+  WriteFile(dist_ / "Tvorek.exe", big);
+  auto s = Start();
+  ASSERT_TRUE(ToOptions(*s)) << s->Dump();
+  s->Press(Key::kF2);
+  s->Press(Key::kEsc);
+  ASSERT_TRUE(s->WaitForText("Опции установки")) << s->Dump();
+  ASSERT_TRUE(s->WaitUntil([&] {
+    return !s->Contains("Идет установка") && s->Contains("Ф,И,О администратора");
+  })) << s->Dump();
+  EXPECT_TRUE(s->Running());
+  // Files copied so far are whole and form the table's first rows.
+  int copied = 0;
+  while (copied < 38 && fs::exists(Teacher() / kTable[static_cast<std::size_t>(copied)])) ++copied;
+  EXPECT_LT(copied, 18);
+  for (int row = copied + 1; row <= 18; ++row)
+    EXPECT_FALSE(fs::exists(Teacher() / kTable[static_cast<std::size_t>(row - 1)])) << row;
+  if (copied >= 1) {
+    EXPECT_EQ(fs::file_size(Teacher() / "Tvorek.exe"), big.size());
+  }
+  EXPECT_FALSE(fs::exists(Teacher() / "dozorn.pth"));
+  s->Press(Key::kF10);
+  EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
+}
+
+TEST_F(InstallerE2E, TwoLevelsBelowAMissingDirectory) {
+  auto s = Start();
+  ASSERT_TRUE(ToOptions(*s)) << s->Dump();
+  for (int i = 0; i < 4; ++i) s->Press(Key::kDown);
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForText("Введите путь к каталогу пользователя:")) << s->Dump();
+  ASSERT_TRUE(TypeField(*s, "c:\\NEW\\LEVEL\\USR")) << s->Dump();
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForTextAt(51, 20, "c:\\NEW\\LEVEL\\USR")) << s->Dump();
+  s->Press(Key::kF2);
+  EXPECT_TRUE(ExitedRestored(*s, false)) << s->Dump();
+  const fs::path user = c_ / "NEW" / "LEVEL" / "USR";
+  EXPECT_EQ(ReadFile(user / "Prohod.exe"), Contents(20));
+  EXPECT_EQ(ReadFile(user / "DataBase" / "Primer1.frm"), Contents(22));
+  EXPECT_EQ(ReadFile(user / "test.pth"), "database\r\nTestOut\r\n");
+  EXPECT_EQ(ReadFile(Teacher() / "dozorn.pth"),
+            "c:\\NEW\\LEVEL\\USR\r\nc:\\NEW\\LEVEL\\USR\\TestOut\r\n");
+}
+
+}  // namespace
