@@ -2,16 +2,23 @@
 
 namespace pc {
 
-namespace {
-std::unique_ptr<Machine>& Slot() {
-  static std::unique_ptr<Machine> machine;
-  return machine;
-}
-}  // namespace
-
 namespace detail {
 Machine* g_machine = nullptr;
 }
+
+namespace {
+// When the program's static objects are destroyed after main, the machine
+// goes first; blocks still held then find no machine to account to.
+struct MachineSlot {
+  std::unique_ptr<Machine> machine;
+  ~MachineSlot() { detail::g_machine = nullptr; }
+};
+
+std::unique_ptr<Machine>& Slot() {
+  static MachineSlot slot;
+  return slot.machine;
+}
+}  // namespace
 
 void ResetMachine() {
   auto& slot = Slot();

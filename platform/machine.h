@@ -84,6 +84,7 @@ struct Machine {
   std::chrono::steady_clock::time_point last_present{};
   std::int64_t last_output_present_ms = 0;  // coarse monotonic clock
   std::chrono::steady_clock::time_point last_empty_key_test{};
+  bool last_poll_was_empty_key_test = false;
   std::uint64_t poll_tick = 0;  // one per keyboard test; paces the mouse queue
 
   std::vector<ToneEvent> tone_log;

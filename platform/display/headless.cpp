@@ -153,7 +153,9 @@ Scenario& Scenario::Signal(int signal_number) {
 
 namespace {
 
-constexpr int kZeroWaitsBeforeEnd = 2000;
+// After the last step the program runs on this long on the virtual clock, so
+// that it can finish what the last input started, before the run is ended.
+constexpr std::int64_t kGraceMs = 100;
 
 class HeadlessFrontend final : public Frontend {
  public:
@@ -174,7 +176,13 @@ class HeadlessFrontend final : public Frontend {
     const Machine& m = TheMachine();
     const bool finished = done() && BiosKeysWaiting() == 0 && m.pending_scan < 0 && m.mouse.queue.empty();
     RunSteps();
-    if (finished && (timeout.count() > 0 || ++zero_waits_after_end_ > kZeroWaitsBeforeEnd)) End();
+    if (!finished) {
+      finished_at_ = -1;
+    } else if (finished_at_ < 0) {
+      finished_at_ = ClockMs();
+    } else if (ClockMs() - finished_at_ >= kGraceMs) {
+      End();
+    }
   }
 
   std::size_t steps_done() const { return next_; }
@@ -252,7 +260,7 @@ class HeadlessFrontend final : public Frontend {
   std::size_t next_ = 0;
   bool started_ = false;
   std::int64_t started_at_ = 0;
-  int zero_waits_after_end_ = 0;
+  std::int64_t finished_at_ = -1;  // virtual time the steps were found used up
   std::uint64_t presents_ = 0;
 };
 

@@ -10,8 +10,10 @@
 //
 // A key step waits until the BIOS buffer is empty (the program took the last
 // key), as a person typing does; TypeAhead puts keys in at once. When the
-// steps are used up and the program waits for input again, the run ends there
-// (exit code kScenarioEnded) with the screen as it was.
+// steps are used up and the program has taken every key and click, it runs on
+// for 100 ms of virtual time (idle polls advance it); if it is still waiting
+// for input then, the run ends (exit code kScenarioEnded) with the screen as
+// it was.
 #pragma once
 
 #include <array>

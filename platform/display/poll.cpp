@@ -69,10 +69,15 @@ void PollInput(PollKind kind, bool nothing_waiting) {
     WaitForInput(kIdleWait);
     return;
   }
+  const bool empty_key_test = nothing_waiting && kind == PollKind::kKeyTest;
   auto now = std::chrono::steady_clock::now();
-  bool tight =
-      nothing_waiting && kind == PollKind::kKeyTest && now - m.last_empty_key_test < kTightLoop;
-  if (nothing_waiting && kind == PollKind::kKeyTest) m.last_empty_key_test = now;
+  // A tight loop: an empty keyboard test soon after another. On the virtual
+  // clock "soon" is "with no other poll in between", so that tests do not
+  // depend on how fast the machine runs.
+  const bool tight = empty_key_test && (m.virtual_clock ? m.last_poll_was_empty_key_test
+                                                        : now - m.last_empty_key_test < kTightLoop);
+  m.last_poll_was_empty_key_test = empty_key_test;
+  if (empty_key_test) m.last_empty_key_test = now;
   WaitForInput(tight ? kIdleWait : std::chrono::milliseconds(0));
   if (tight) m.last_empty_key_test = std::chrono::steady_clock::now();
 }

@@ -68,8 +68,8 @@ HeapBlock& HeapBlock::operator=(HeapBlock&& other) noexcept {
 
 void HeapBlock::Release() {
   if (data_.empty()) return;
-  Machine& m = TheMachine();
-  m.heap_in_use -= std::min(m.heap_in_use, data_.size());
+  // No machine: the process is ending and the block goes with it.
+  if (Machine* m = detail::g_machine) m->heap_in_use -= std::min(m->heap_in_use, data_.size());
   data_ = {};
 }
 
