@@ -8,6 +8,13 @@
 //   the driver's mouse pointer as an overlay; the BIOS cursor's place and
 //   shape. A terminal smaller than 80 x 25 shows SmallTerminalMessage()
 //   instead until it grows again; the program keeps running.
+// - Graphics: while graphics is active the visual page replaces the text
+//   screen, as a sixel image or block characters (terminal_graphics.h;
+//   KVALIKS_GRAPHICS=sixel or =blocks chooses). The terminal is asked what it
+//   can show when graphics first appears, so programs without graphics send
+//   no query. Back in text mode the terminal is cleared and the text page
+//   drawn whole. Mouse positions are then page pixels: the pixel under the
+//   middle of the cell pointed at.
 // - Input: read from the device and decoded by terminal_keys.h into BIOS key
 //   pairs (dropped when the BIOS buffer is full, with a bell) and mouse driver
 //   changes. The mouse driver is installed unless KVALIKS_MOUSE is "off" (or
