@@ -14,6 +14,7 @@ namespace pc {
 namespace {
 std::atomic<int> g_stop_signal{0};  // async-signal-safe by being lock-free
 static_assert(std::atomic<int>::is_always_lock_free);
+std::atomic<bool> g_close_requested{false};
 
 constexpr auto kOutputInterval = std::chrono::milliseconds(16);
 constexpr auto kTightLoop = std::chrono::milliseconds(2);
@@ -22,6 +23,10 @@ constexpr auto kIdleWait = std::chrono::milliseconds(10);
 
 void RequestStop(int signal_number) {
   g_stop_signal.store(signal_number);
+  if (signal_number == 0) g_close_requested.store(false);
+}
+void RequestClose() {
+  g_close_requested.store(true);
 }
 int StopRequested() {
   return g_stop_signal.load();
@@ -60,6 +65,7 @@ void PollInput(PollKind kind, bool nothing_waiting) {
   if (int sig = g_stop_signal.exchange(0)) {
     HaltForSignal(sig);
   }
+  if (g_close_requested.exchange(false)) Halt(0);
   if (kind == PollKind::kKeyTest || kind == PollKind::kKeyWait || kind == PollKind::kDelay)
     ++m.poll_tick;
   if (m.presented_generation != DisplayGeneration(m)) PresentNow();

@@ -28,8 +28,11 @@ void NoteOutput();
 void WaitForInput(std::chrono::milliseconds timeout);
 
 // Async-signal-safe: asks the program to stop at its next input poll; it then
-// ends with exit code 128 + signal.
+// ends with exit code 128 + signal. RequestStop(0) withdraws both requests.
 void RequestStop(int signal_number);
 int StopRequested();
+// Asks the program to end at its next input poll with exit code 0, as the
+// user closing the program's window does (the same path as Halt(0)).
+void RequestClose();
 
 }  // namespace pc
