@@ -9,8 +9,8 @@ target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/terminal_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_signals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_sixel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/window_stub.cpp
 )
+include(${CMAKE_CURRENT_LIST_DIR}/window.cmake)
 
 # The terminal front-end draws through ncurses' wide-character build. Only
 # terminal_screen.cpp includes curses.h.

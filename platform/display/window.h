@@ -1,0 +1,72 @@
+// The window front-end: the PC's screen pixel for pixel in an SDL2 window,
+// with the speaker's sound. Made by MakeWindowFrontend() (platform/program.h)
+// when the build found SDL2; chosen by KVALIKS_DISPLAY=window.
+//
+// - Output: text mode as 640 x 400 (window_render.h: the 8 x 16 CP866 font,
+//   blink, cursor shape, the driver's text pointer), graphics as 640 x 350,
+//   scaled by the largest whole factor that fits the window (window_layout.h).
+//   The window opens at the largest factor that fits the screen and can be
+//   resized (not below one factor). The system's mouse arrow is hidden over
+//   the text screen while the mouse driver is installed (the driver's pointer
+//   cell shows the place) and stands for the driver's arrow in graphics.
+// - Input: keys and text input (window_keys.h) into the BIOS buffer (a full
+//   buffer drops the key and beeps, as the BIOS does); mouse motion and
+//   buttons into the driver in its units. Input that arrives while the
+//   program writes without polling is gathered at each present, as the
+//   keyboard interrupt would store it. The mouse driver is installed unless
+//   KVALIKS_MOUSE says "off".
+// - Sound: Tone() queues a square wave (window_sound.h) on the audio device;
+//   the platform waits the duration. Without an audio device there is no
+//   sound and nothing fails.
+// - Closing the window asks the program to end at its next input poll with
+//   exit code 0 (RequestClose in poll.h), so a transfer or a copy finishes
+//   first and the program's files are closed on the way out. SIGINT, SIGTERM
+//   and SIGHUP stop it at its next poll too, with 128 + signal.
+// - What the program leaves on the text page at its end (LeaveText) goes to
+//   standard output, as the window is gone by then; not after the user closed
+//   the window, when it is just the screen of that moment.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/frontend.h"
+
+namespace pc::win {
+
+struct WindowOptions {
+  // Tests: blinking characters and the cursor always in their "on" phase.
+  bool steady_blink = false;
+};
+
+// The window's pixels as 0xRRGGBB, rows top to bottom.
+struct Screenshot {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+class WindowFrontend final : public Frontend {
+ public:
+  explicit WindowFrontend(WindowOptions options = {});
+  ~WindowFrontend() override;
+
+  bool Start(std::string& error) override;
+  void Stop() override;
+  void Present() override;
+  void WaitInput(std::chrono::milliseconds timeout) override;
+  void Tone(unsigned frequency_hz, unsigned duration_ms) override;
+  void LeaveText(const std::string& rows) override;
+
+  // Draws the machine's current state and reads back the whole window.
+  Screenshot TakeScreenshot();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pc::win
