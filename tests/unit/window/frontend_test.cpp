@@ -1,0 +1,554 @@
+// The window front-end on SDL's dummy video driver and its disk audio
+// driver: screenshots against golden PNG files, keys and clicks injected as
+// SDL events, a tone found in the recorded audio, and closing the window.
+//
+// KVALIKS_UPDATE_GOLDEN=1 writes the golden files from what the window shows
+// instead of comparing (look at them before committing).
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "collector/karvelo.h"
+#include "platform/display/poll.h"
+#include "platform/display/window.h"
+#include "platform/dos/files.h"
+#include "platform/graph/graph.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/keys.h"
+#include "platform/machine.h"
+#include "platform/program.h"
+#include "platform/text/console.h"
+#include "png_io.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pc::BiosKey;
+using pc::operator""_cp;
+using pc::win::Screenshot;
+using pc::win::WindowFrontend;
+using pc::win::WindowOptions;
+
+fs::path MakeTempDir() {
+  std::string tmpl = (fs::temp_directory_path() / "window-test-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) return {};
+  return tmpl;
+}
+
+// Every key pair waiting in the BIOS buffer, taken out.
+std::vector<BiosKey> TakeBiosKeys() {
+  std::vector<BiosKey> out;
+  std::uint16_t head = pc::PeekBiosWord(0x1A);
+  const std::uint16_t tail = pc::PeekBiosWord(0x1C);
+  while (head != tail && out.size() < 16) {
+    const std::uint16_t word = pc::PeekBiosWord(head);
+    out.push_back({static_cast<std::uint8_t>(word & 0xFF), static_cast<std::uint8_t>(word >> 8)});
+    head = static_cast<std::uint16_t>(head + 2 >= 0x3E ? 0x1E : head + 2);
+  }
+  pc::PokeBiosWord(0x1A, tail);
+  return out;
+}
+
+void PushKey(SDL_Scancode scancode, Uint16 mod) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.scancode = scancode;
+  e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+  e.key.keysym.mod = mod;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  e.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void PushText(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void PushMouseButton(bool down, Uint8 button, int x, int y) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = button;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = x;
+  e.button.y = y;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void PushMotion(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void PushWindowClose() {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&e);
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = MakeTempDir();
+    ASSERT_FALSE(dir_.empty());
+    audio_file_ = dir_ / "audio.raw";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", audio_file_.c_str(), 1);
+    unsetenv("KVALIKS_MOUSE");
+    pc::ResetMachine();
+    pc::RequestStop(0);
+  }
+  void TearDown() override {
+    window_.Stop();
+    pc::RequestStop(0);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  void Open() {
+    std::string error;
+    ASSERT_TRUE(window_.Start(error)) << error;
+  }
+  // Input gathered as at an input poll.
+  void Gather() { window_.WaitInput(std::chrono::milliseconds(0)); }
+
+  fs::path dir_, audio_file_;
+  WindowFrontend window_{WindowOptions{.steady_blink = true}};
+};
+
+// --- Screenshots -------------------------------------------------------------
+
+// Compares with the golden file (or writes it); reports the first difference.
+void ExpectGolden(const Screenshot& shot, const std::string& name) {
+  const std::string path = std::string(KVALIKS_WINDOW_GOLDEN_DIR) + "/" + name;
+  ASSERT_GT(shot.width, 0);
+  wintest::Image now{shot.width, shot.height, shot.pixels};
+  if (const char* update = std::getenv("KVALIKS_UPDATE_GOLDEN"); update && *update == '1') {
+    ASSERT_TRUE(wintest::WritePng(path, now)) << path;
+    return;
+  }
+  wintest::Image golden;
+  std::string error;
+  ASSERT_TRUE(wintest::ReadPng(path, golden, error)) << path << ": " << error;
+  ASSERT_EQ(now.width, golden.width);
+  ASSERT_EQ(now.height, golden.height);
+  const auto diff = std::mismatch(now.pixels.begin(), now.pixels.end(), golden.pixels.begin());
+  if (diff.first != now.pixels.end()) {
+    const auto at = diff.first - now.pixels.begin();
+    const std::string shot_path = (fs::temp_directory_path() / ("window-" + name)).string();
+    wintest::WritePng(shot_path, now);
+    ADD_FAILURE() << name << " differs first at (" << at % now.width << ", " << at / now.width
+                  << "): " << std::hex << *diff.first << " instead of " << *diff.second
+                  << "; the window showed " << shot_path;
+  }
+}
+
+void PutText(int column, int row, const std::string& utf8, std::uint8_t attr) {
+  pc::Machine& m = pc::TheMachine();
+  const pc::ShortString s = pc::ShortString::FromUtf8(utf8);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const std::size_t at = static_cast<std::size_t>(row - 1) * pc::kBytesPerRow +
+                           (static_cast<std::size_t>(column - 1) + i) * 2;
+    m.video[at] = s[i];
+    m.video[at + 1] = attr;
+  }
+  ++m.video_generation;
+}
+
+// A screen with what a text screen can hold: a framed window, Cyrillic, every
+// ink on every paper, blinking text, all 256 glyphs, the cursor, the pointer.
+void KnownTextScreen() {
+  pc::Machine& m = pc::TheMachine();
+  for (int row = 1; row <= 25; ++row) PutText(1, row, std::string(80, ' '), 0x17);
+  PutText(3, 2, "╔══════════════════════════╗", 0x1F);
+  PutText(3, 3, "║ Копировать  Конец работы ║", 0x1F);
+  PutText(3, 4, "╚══════════════════════════╝", 0x1F);
+  PutText(5, 3, " Копировать ", 0x70);
+  for (int paper = 0; paper < 8; ++paper)
+    for (int ink = 0; ink < 16; ++ink)
+      PutText(36 + ink * 2, 2 + paper, "Ж", static_cast<std::uint8_t>(paper * 16 + ink));
+  PutText(3, 6, "Мигает", 0xCE);  // blinking yellow on red
+  for (int c = 0; c < 256; ++c) {
+    const std::size_t at = static_cast<std::size_t>(12 + c / 64) * pc::kBytesPerRow +
+                           static_cast<std::size_t>(8 + c % 64) * 2;
+    m.video[at] = static_cast<std::uint8_t>(c);
+    m.video[at + 1] = 0x07;
+  }
+  m.cursor_col = 20;
+  m.cursor_row = 20;
+  m.cursor_start = 6;
+  m.cursor_end = 7;
+  PutText(21, 21, " ", 0x1E);
+  m.mouse.show_counter = 0;  // the driver shows its pointer at cell (31, 8)
+  m.mouse.x = 30 * 8;
+  m.mouse.y = 7 * 8;
+  ++m.video_generation;
+}
+
+TEST_F(WindowTest, TextScreenMatchesTheGoldenPicture) {
+  Open();
+  KnownTextScreen();
+  const Screenshot shot = window_.TakeScreenshot();
+  ASSERT_EQ(shot.width, 640) << "the dummy display fits one factor";
+  ASSERT_EQ(shot.height, 400);
+  ExpectGolden(shot, "text_screen.png");
+}
+
+TEST_F(WindowTest, ScreenIsScaledByWholeFactorsWithSquarePixels) {
+  Open();
+  KnownTextScreen();
+  const Screenshot one = window_.TakeScreenshot();
+  ASSERT_EQ(one.width, 640);
+  struct Case {
+    int width, height, factor, left, top;
+  };
+  for (const Case c :
+       {Case{1280, 800, 2, 0, 0}, Case{1300, 900, 2, 10, 50}, Case{1950, 1300, 3, 15, 50}}) {
+    SDL_Window* w = SDL_GetWindowFromID(1);
+    ASSERT_NE(w, nullptr);
+    SDL_SetWindowSize(w, c.width, c.height);
+    const Screenshot big = window_.TakeScreenshot();
+    ASSERT_EQ(big.width, c.width);
+    ASSERT_EQ(big.height, c.height);
+    int wrong = 0;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        const int sx = x - c.left, sy = y - c.top;
+        const bool inside = sx >= 0 && sy >= 0 && sx < 640 * c.factor && sy < 400 * c.factor;
+        const std::uint32_t want =
+            inside ? one.pixels[static_cast<std::size_t>(sy / c.factor * 640 + sx / c.factor)] : 0;
+        wrong += big.pixels[static_cast<std::size_t>(y * c.width + x)] != want;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << c.width << " x " << c.height;
+  }
+}
+
+TEST_F(WindowTest, GraphicsScreenMatchesTheGoldenPicture) {
+  std::ofstream(dir_ / "EgaVga.Bgi").put('\0');
+  Open();
+  int driver = pc::kDetect, mode = 0;
+  pc::InitGraph(driver, mode, pc::ShortString::FromUtf8(dir_.string()));
+  ASSERT_EQ(pc::GraphResult(), pc::kGrOk);
+  pc::SetFillStyle(pc::kSolidFill, 1);
+  pc::Bar(0, 0, 639, 349);
+  pc::SetColor(14);
+  pc::Rectangle(0, 0, 639, 349);
+  pc::SetFillStyle(9, 4);
+  pc::FillEllipse(320, 175, 120, 80);
+  pc::SetColor(15);
+  pc::OutTextXY(250, 30, "Графика EGA"_cp);
+  for (int c = 0; c < 16; ++c) {
+    pc::SetFillStyle(pc::kSolidFill, c);
+    pc::Bar(40 + c * 35, 300, 70 + c * 35, 330);
+  }
+  const Screenshot shot = window_.TakeScreenshot();
+  ASSERT_EQ(shot.width, 640);
+  ASSERT_EQ(shot.height, 400) << "640 x 350 lies centred in the 640 x 400 window";
+  for (int x = 0; x < 640; x += 37) {
+    EXPECT_EQ(shot.pixels[static_cast<std::size_t>(24 * 640 + x)], 0u) << "black band above";
+    EXPECT_EQ(shot.pixels[static_cast<std::size_t>(25 * 640 + x)], 0xFFFF55u) << "frame";
+    EXPECT_EQ(shot.pixels[static_cast<std::size_t>(375 * 640 + x)], 0u) << "black band below";
+  }
+  ExpectGolden(shot, "graphics_screen.png");
+  pc::CloseGraph();
+}
+
+// --- Keys ------------------------------------------------------------------------
+
+struct Input {
+  SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+  Uint16 mod = KMOD_NONE;
+  const char* text = nullptr;  // a text input event instead of a key press
+};
+Input Key(SDL_Scancode s, Uint16 mod = KMOD_NONE) {
+  return {s, mod, nullptr};
+}
+Input Text(const char* utf8) {
+  return {SDL_SCANCODE_UNKNOWN, KMOD_NONE, utf8};
+}
+
+struct KeyCase {
+  const char* name;
+  std::vector<Input> input;
+  std::vector<BiosKey> expected;
+};
+
+TEST_F(WindowTest, KeysArriveAsTheBiosPairsOfThePc) {
+  using namespace pc::keys;
+  const KeyCase cases[] = {
+      {"Up", {Key(SDL_SCANCODE_UP)}, {kUp}},
+      {"cursor and editing keys",
+       {Key(SDL_SCANCODE_DOWN), Key(SDL_SCANCODE_LEFT), Key(SDL_SCANCODE_RIGHT),
+        Key(SDL_SCANCODE_HOME), Key(SDL_SCANCODE_END), Key(SDL_SCANCODE_PAGEUP),
+        Key(SDL_SCANCODE_PAGEDOWN), Key(SDL_SCANCODE_INSERT), Key(SDL_SCANCODE_DELETE)},
+       {kDown, kLeft, kRight, kHome, kEnd, kPgUp, kPgDn, kIns, kDel}},
+      {"Ctrl-Left, Ctrl-Right",
+       {Key(SDL_SCANCODE_LEFT, KMOD_LCTRL), Key(SDL_SCANCODE_RIGHT, KMOD_RCTRL)},
+       {kCtrlLeft, kCtrlRight}},
+      {"Ctrl-Home, Ctrl-End, Ctrl-PgUp",
+       {Key(SDL_SCANCODE_HOME, KMOD_LCTRL), Key(SDL_SCANCODE_END, KMOD_LCTRL),
+        Key(SDL_SCANCODE_PAGEUP, KMOD_LCTRL)},
+       {kCtrlHome, kCtrlEnd, kCtrlPgUp}},
+      {"F1, F10, F11, F12",
+       {Key(SDL_SCANCODE_F1), Key(SDL_SCANCODE_F10), Key(SDL_SCANCODE_F11), Key(SDL_SCANCODE_F12)},
+       {F(1), F(10), kF11, kF12}},
+      {"Shift-, Ctrl-, Alt-F1",
+       {Key(SDL_SCANCODE_F1, KMOD_LSHIFT), Key(SDL_SCANCODE_F1, KMOD_LCTRL),
+        Key(SDL_SCANCODE_F1, KMOD_LALT)},
+       {ShiftF(1), CtrlF(1), AltF(1)}},
+      {"Enter, keypad Enter, Esc, Backspace, Tab, Shift-Tab",
+       {Key(SDL_SCANCODE_RETURN), Key(SDL_SCANCODE_KP_ENTER), Key(SDL_SCANCODE_ESCAPE),
+        Key(SDL_SCANCODE_BACKSPACE), Key(SDL_SCANCODE_TAB), Key(SDL_SCANCODE_TAB, KMOD_LSHIFT)},
+       {kEnter, kEnter, kEsc, kBackspace, kTab, kShiftTab}},
+      {"Ctrl-S, and SDL's text for the same press is dropped",
+       {Key(SDL_SCANCODE_S, KMOD_LCTRL), Text("s")},
+       {kCtrlS}},
+      {"Ctrl-Q, Ctrl-C",
+       {Key(SDL_SCANCODE_Q, KMOD_RCTRL), Key(SDL_SCANCODE_C, KMOD_LCTRL)},
+       {kCtrlQ, kCtrlC}},
+      {"Alt-X by the key's place", {Key(SDL_SCANCODE_X, KMOD_LALT), Text("ч")}, {kAltX}},
+      {"a letter comes as text with its scan code",
+       {Key(SDL_SCANCODE_A), Text("a"), Key(SDL_SCANCODE_A, KMOD_LSHIFT), Text("A")},
+       {{'a', 0x1E}, {'A', 0x1E}}},
+      {"Space and digits", {Key(SDL_SCANCODE_SPACE), Text(" "), Text("7")}, {kSpace, {'7', 0x08}}},
+      {"Cyrillic letters as CP866",
+       {Key(SDL_SCANCODE_SEMICOLON), Text("ж"), Text("Ж"), Text("ё"), Text("Ё"), Text("№")},
+       {Char(0xA6), Char(0x86), Char(0xF1), Char(0xF0), Char(0xFC)}},
+      {"several characters in one text event",
+       {Text("Да!")},
+       {Char(0x84), Char(0xA0), {'!', 0x02}}},
+      {"characters CP866 lacks and the PC glyphs of control codes are dropped",
+       {Text("€"), Text("♪"), Text("☺")},
+       {}},
+      {"the keypad without Num Lock is the cursor keys",
+       {Key(SDL_SCANCODE_KP_8), Key(SDL_SCANCODE_KP_1), Key(SDL_SCANCODE_KP_PERIOD)},
+       {kUp, kEnd, kDel}},
+      {"the keypad with Num Lock types digits",
+       {Key(SDL_SCANCODE_KP_8, KMOD_NUM), Text("8")},
+       {{'8', 0x09}}},
+      {"AltGr (right Alt) leaves the character to the layout",
+       {Key(SDL_SCANCODE_Q, KMOD_RALT), Text("@")},
+       {{'@', 0x03}}},
+      {"keys the PC does not have give nothing",
+       {Key(SDL_SCANCODE_CAPSLOCK), Key(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT),
+        Key(SDL_SCANCODE_APPLICATION)},
+       {}},
+  };
+  Open();
+  for (const KeyCase& c : cases) {
+    for (const Input& in : c.input) {
+      if (in.text)
+        PushText(in.text);
+      else
+        PushKey(in.scancode, in.mod);
+    }
+    Gather();
+    EXPECT_EQ(TakeBiosKeys(), c.expected) << c.name;
+  }
+}
+
+TEST_F(WindowTest, FullBiosBufferDropsFurtherKeys) {
+  Open();
+  PushText("abcdefghijklmnopqrst");
+  Gather();
+  const std::vector<BiosKey> keys = TakeBiosKeys();
+  ASSERT_EQ(keys.size(), 15u);
+  EXPECT_EQ(keys.front(), (BiosKey{'a', 0x1E}));
+  EXPECT_EQ(keys.back(), (BiosKey{'o', 0x18}));
+}
+
+// --- Mouse ---------------------------------------------------------------------
+
+// The driver's queued changes as (x, y, buttons), taken out.
+using Change = std::array<int, 3>;
+std::vector<Change> TakeMouseQueue() {
+  pc::MouseDriverState& d = pc::TheMachine().mouse;
+  std::vector<Change> out;
+  for (const pc::MouseChange& c : d.queue) out.push_back({c.x, c.y, static_cast<int>(c.buttons)});
+  d.queue.clear();
+  return out;
+}
+
+TEST_F(WindowTest, ClicksReachTheDriverInItsUnits) {
+  Open();
+  pc::Machine& m = pc::TheMachine();
+  ASSERT_TRUE(m.mouse.installed) << "installed unless KVALIKS_MOUSE says off";
+  // Text mode: cell (13, 4) is pixels 96..103 x 48..63: units (96, 24).
+  PushMouseButton(true, SDL_BUTTON_LEFT, 100, 50);
+  PushMouseButton(false, SDL_BUTTON_LEFT, 101, 63);
+  PushMouseButton(true, SDL_BUTTON_RIGHT, 639, 399);
+  PushMouseButton(true, SDL_BUTTON_MIDDLE, 639, 399);
+  PushMouseButton(false, SDL_BUTTON_RIGHT, 639, 399);
+  PushMouseButton(false, SDL_BUTTON_MIDDLE, 639, 399);
+  Gather();
+  EXPECT_EQ(
+      TakeMouseQueue(),
+      (std::vector<Change>{
+          {96, 24, 1}, {96, 24, 0}, {632, 192, 2}, {632, 192, 6}, {632, 192, 4}, {632, 192, 0}}));
+  // Motion alone moves the pointer at once, by whole cells.
+  PushMotion(8 * 40 + 3, 16 * 12 + 15);
+  Gather();
+  EXPECT_TRUE(TakeMouseQueue().empty());
+  EXPECT_EQ(m.mouse.x, 320);
+  EXPECT_EQ(m.mouse.y, 96);
+
+  // Graphics: pixels; the 640 x 350 screen lies 25 lines down in the window.
+  m.graphics_active = true;
+  PushMouseButton(true, SDL_BUTTON_LEFT, 100, 50);
+  PushMouseButton(false, SDL_BUTTON_LEFT, 100, 10);
+  Gather();
+  EXPECT_EQ(TakeMouseQueue(), (std::vector<Change>{{100, 25, 1}, {100, 0, 0}}));
+  m.graphics_active = false;
+}
+
+TEST_F(WindowTest, MotionDoesNotPushAWaitingClickOut) {
+  Open();
+  PushMouseButton(true, SDL_BUTTON_LEFT, 10, 10);
+  PushMouseButton(false, SDL_BUTTON_LEFT, 10, 10);
+  for (int i = 0; i < 200; ++i) PushMotion(i % 640, (i * 3) % 400);
+  Gather();
+  EXPECT_EQ(TakeMouseQueue(), (std::vector<Change>{{8, 0, 1}, {8, 0, 0}}));
+}
+
+TEST_F(WindowTest, WithoutTheDriverTheMouseIsIgnored) {
+  setenv("KVALIKS_MOUSE", "off", 1);
+  Open();
+  unsetenv("KVALIKS_MOUSE");
+  EXPECT_FALSE(pc::TheMachine().mouse.installed);
+  PushMouseButton(true, SDL_BUTTON_LEFT, 10, 10);
+  Gather();
+  EXPECT_TRUE(TakeMouseQueue().empty());
+}
+
+// --- Sound ---------------------------------------------------------------------
+
+std::vector<std::int16_t> ReadSamples(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+TEST_F(WindowTest, ToneIsASquareWaveOfItsFrequencyInTheRecordedAudio) {
+  Open();
+  window_.Tone(440, 200);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the platform waits the duration
+  window_.Stop();  // closes the audio device, which writes the file out
+  const std::vector<std::int16_t> s = ReadSamples(audio_file_);
+  ASSERT_FALSE(s.empty()) << audio_file_;
+  const auto first = std::find_if(s.begin(), s.end(), [](std::int16_t v) { return v != 0; });
+  ASSERT_NE(first, s.end()) << "no sound recorded";
+  const auto last = std::find_if(s.rbegin(), s.rend(), [](std::int16_t v) { return v != 0; });
+  const std::vector<std::int16_t> tone(first, last.base());
+  // 200 ms at 48,000 samples a second, all of them sounding.
+  EXPECT_EQ(tone.size(), 9600u);
+  EXPECT_EQ(std::count(tone.begin(), tone.end(), 0), 0);
+  int rises = 0;
+  for (std::size_t i = 1; i < tone.size(); ++i) rises += tone[i - 1] < 0 && tone[i] > 0;
+  // 88 periods in 200 ms; the last one's rise may fall after the end.
+  EXPECT_GE(rises, 87);
+  EXPECT_LE(rises, 88);
+}
+
+// --- Closing the window -----------------------------------------------------
+
+fs::path g_records_path;
+int g_records_written = 0;
+bool g_reached_poll = false;
+
+// Writes records with a progress line each, presenting as long output does;
+// the user closes the window after the third record.
+void RecordWriter() {
+  pc::RecordFile file(4);
+  if (file.Create(pc::ShortString::FromUtf8(g_records_path.string())) != pc::kDosOk) return;
+  for (int i = 0; i < 10; ++i) {
+    const std::uint8_t record[4] = {static_cast<std::uint8_t>(i), 1, 2, 3};
+    std::size_t written = 0;
+    file.Write(record, written);
+    pc::ConsoleWrite(pc::ShortString::FromUtf8("record " + std::to_string(i)));
+    pc::ConsoleWriteLn();
+    if (i == 2) PushWindowClose();
+    pc::PresentNow();  // as the pacing of output presents does
+    ++g_records_written;
+  }
+  file.Flush();
+  g_reached_poll = true;
+  for (;;) pc::KeyPressed();
+}
+
+TEST_F(WindowTest, ClosingTheWindowEndsTheProgramAtItsNextInputPollWithExitCodeZero) {
+  g_records_path = dir_ / "records.dat";
+  g_records_written = 0;
+  g_reached_poll = false;
+  std::vector<std::string> log;
+  pc::SetFileOperationLog(&log);
+  const pc::ProgramResult r = pc::RunProgramOn(window_, {"writer"}, RecordWriter);
+  pc::SetFileOperationLog(nullptr);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.error_report, "");
+  EXPECT_EQ(g_records_written, 10) << "the output went on to its end";
+  EXPECT_TRUE(g_reached_poll);
+  EXPECT_EQ(fs::file_size(g_records_path), 40u);
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2].rfind("flush ", 0), 0u) << log[log.size() - 2];
+  EXPECT_EQ(log.back(), "close " + g_records_path.string()) << "closed on the way out";
+}
+
+TEST_F(WindowTest, KarveloClosedAtItsMenuClosesTheCentralFileAndExitsWithZero) {
+  const fs::path teacher = dir_ / "teacher", floppy = dir_ / "floppy";
+  fs::create_directories(teacher);
+  fs::create_directories(floppy);
+  std::ofstream(teacher / "dozorn.pth") << "x\r\n.\r\n";
+  const fs::path old_cwd = fs::current_path();
+  fs::current_path(teacher);
+  setenv("KVALIKS_DRIVE_A", floppy.c_str(), 1);
+  // The user closes the window a moment after it opened.
+  std::thread user([] {
+    for (int i = 0; i < 5000 && !SDL_WasInit(SDL_INIT_VIDEO); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    PushWindowClose();
+  });
+  std::vector<std::string> log;
+  pc::SetFileOperationLog(&log);
+  const pc::ProgramResult r = pc::RunProgramOn(window_, {"Karvelo", "a:\\"}, karvelo::KarveloMain);
+  pc::SetFileOperationLog(nullptr);
+  user.join();
+  fs::current_path(old_cwd);
+  unsetenv("KVALIKS_DRIVE_A");
+  EXPECT_EQ(r.exit_code, 0);
+  const std::string central = (teacher / "prohod.out").string();
+  const auto opened = std::find_if(log.begin(), log.end(), [&](const std::string& l) {
+    return l == "create ./prohod.out" || l.find("prohod.out") != std::string::npos;
+  });
+  ASSERT_NE(opened, log.end()) << "the central file was opened at start-up";
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().rfind("close ", 0), 0u) << log.back();
+  EXPECT_NE(log.back().find("prohod.out"), std::string::npos) << log.back();
+  EXPECT_TRUE(fs::exists(teacher / "prohod.out"));
+}
+
+}  // namespace
