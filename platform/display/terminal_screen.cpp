@@ -184,6 +184,10 @@ void TerminalScreen::Close() {
       if (s.style_sent >= 0) s.WriteRaw(kUserCursorShape);
       curs_set(1);
       endwin();
+      // Leaving the alternate screen restores the cursor state saved when it
+      // was entered, which some terminals take to include a hidden cursor:
+      // show it once more on the main screen.
+      s.WriteRaw(Capability("cnorm"));
     }
     delscreen(s.screen);
     s.screen = nullptr;

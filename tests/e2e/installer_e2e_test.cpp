@@ -195,7 +195,7 @@ TEST_F(InstallerE2E, OptionsScreenSwitchesAndEditsThenInstalls38Files) {
   s->Press(Key::kEnter);
   EXPECT_TRUE(s->WaitForTextAt(51, 18, " c:\\TEACHERS\\KVAL1◄")) << s->Dump();
   s->Press(Key::kF2);
-  EXPECT_TRUE(ExitedRestored(*s, false)) << s->Dump();
+  EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
   const fs::path teacher = c_ / "TEACHERS" / "KVAL1";
   for (int row = 1; row <= 38; ++row) {
     const std::string& name = kTable[static_cast<std::size_t>(row - 1)];
@@ -235,7 +235,7 @@ TEST_F(InstallerE2E, PromptEscAndEmptyThen21FilesIntoOneDirectory) {
   s->Press(Key::kEnter);
   ASSERT_TRUE(s->WaitForTextAt(51, 20, "c:\\TEST_ADM ")) << s->Dump();
   s->Press(Key::kF2);
-  EXPECT_TRUE(ExitedRestored(*s, false)) << s->Dump();
+  EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
   for (int row = 1; row <= 21; ++row)
     EXPECT_EQ(ReadFile(Teacher() / kTable[static_cast<std::size_t>(row - 1)]), Contents(row));
   EXPECT_TRUE(fs::is_empty(Teacher() / "DataBase"));
@@ -262,7 +262,7 @@ TEST_F(InstallerE2E, MissingFileShowsTheBoxThenASecondRunSucceeds) {
   EXPECT_TRUE(s->Running());
   fs::rename(root_ / "Sprav.exe", dist_ / "Sprav.exe");
   s->Press(Key::kF2);
-  EXPECT_TRUE(ExitedRestored(*s, false)) << s->Dump();
+  EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
   EXPECT_EQ(ReadFile(Teacher() / "Sprav.exe"), Contents(6));
   EXPECT_EQ(ReadFile(Teacher() / "dozorn.pth"), "c:\\TEST_USR\r\nc:\\TEST_USR\\TestOut\r\n");
 }
@@ -304,7 +304,7 @@ TEST_F(InstallerE2E, TwoLevelsBelowAMissingDirectory) {
   s->Press(Key::kEnter);
   ASSERT_TRUE(s->WaitForTextAt(51, 20, "c:\\NEW\\LEVEL\\USR")) << s->Dump();
   s->Press(Key::kF2);
-  EXPECT_TRUE(ExitedRestored(*s, false)) << s->Dump();
+  EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
   const fs::path user = c_ / "NEW" / "LEVEL" / "USR";
   EXPECT_EQ(ReadFile(user / "Prohod.exe"), Contents(20));
   EXPECT_EQ(ReadFile(user / "DataBase" / "Primer1.frm"), Contents(22));
