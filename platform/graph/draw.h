@@ -51,8 +51,9 @@ void FillSpan(int y, int x1, int x2);
 // (from its first pixel); StyledLine uses the current line style's pattern.
 void PatternedLine(int x1, int y1, int x2, int y2, std::uint16_t pattern);
 void StyledLine(int x1, int y1, int x2, int y2);
-// A solid line of thickness 1 in the given colour.
-void PlainLine(int x1, int y1, int x2, int y2, int colour);
+// A solid line of thickness 1 in the given colour, between points that are
+// not wrapped to 16 bits (stroked text at huge sizes).
+void PlainLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, int colour);
 
 // Equal names without regard to the case of ASCII letters.
 bool SameNameNoCase(const std::string& a, const std::string& b);
