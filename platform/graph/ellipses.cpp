@@ -1,8 +1,8 @@
 // Elliptic arcs, filled ellipses and sectors.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 #include "platform/graph/draw.h"
 
@@ -18,19 +18,23 @@ struct Point {
 
 // The outline's points in the quadrant x >= 0, y >= 0 (y downwards), from
 // (0, ry) to (rx, 0): the midpoint algorithm. Degenerate radii give a line.
-std::vector<Point> QuadrantPoints(int rx, int ry) {
-  std::vector<Point> pts;
+// visit(x, y) is called for each point in that order, x never decreasing and
+// y never increasing (but for the degenerate line), until it returns false.
+template <class Visit>
+void WalkQuadrant(int rx, int ry, Visit&& visit) {
   if (rx == 0 || ry == 0) {
-    for (int x = 0; x <= rx; ++x) pts.push_back({x, 0});
-    for (int y = 1; y <= ry; ++y) pts.push_back({0, y});
-    return pts;
+    for (int x = 0; x <= rx; ++x)
+      if (!visit(x, 0)) break;
+    for (int y = 1; y <= ry; ++y)
+      if (!visit(0, y)) break;
+    return;
   }
   const double a2 = static_cast<double>(rx) * rx, b2 = static_cast<double>(ry) * ry;
   int x = 0, y = ry;
   double dx = 0, dy = 2 * a2 * y;
   double d = b2 - a2 * ry + a2 / 4;
   while (dx < dy) {
-    pts.push_back({x, y});
+    if (!visit(x, y)) return;
     ++x;
     dx += 2 * b2;
     if (d < 0) {
@@ -43,7 +47,7 @@ std::vector<Point> QuadrantPoints(int rx, int ry) {
   }
   d = b2 * (x + 0.5) * (x + 0.5) + a2 * (y - 1.0) * (y - 1.0) - a2 * b2;
   while (y >= 0) {
-    pts.push_back({x, y});
+    if (!visit(x, y)) return;
     --y;
     dy -= 2 * a2;
     if (d > 0) {
@@ -54,7 +58,28 @@ std::vector<Point> QuadrantPoints(int rx, int ry) {
       d += dx - dy + a2;
     }
   }
-  return pts;
+}
+
+// Which offsets (dx, dy) from a centre can land on the screen, `margin`
+// pixels around it included: only those with |dx| <= x and
+// near_y <= |dy| <= y.
+struct Reach {
+  int x, y;
+  int near_y;
+};
+
+Reach ReachOf(int cx, int cy, int margin) {
+  const int right = graph::kScreenWidth - 1 + margin, bottom = graph::ScreenHeight() - 1 + margin;
+  Reach r{};
+  r.x = std::max(right - cx, cx + margin);
+  r.y = std::max(bottom - cy, cy + margin);
+  r.near_y = cy < -margin ? -margin - cy : cy > bottom ? cy - bottom : 0;
+  return r;
+}
+
+bool OnScreen(int x, int y, int margin) {
+  return x >= -margin && x < graph::kScreenWidth + margin && y >= -margin &&
+         y < graph::ScreenHeight() + margin;
 }
 
 // An arc's span: from `start` (0..359) counter-clockwise over `length`
@@ -106,43 +131,131 @@ void Pen(int x, int y) {
   graph::Plot(x, y + 1, colour);
 }
 
+// The outline within the span. Only points whose pen can reach the screen
+// have their angle taken, and the walk stops where the rest of the quadrant
+// is out of reach.
 void Arc(int x, int y, const Span& span, int rx, int ry) {
   if (span.length == 0) {
     const Point p = AnglePoint(x, y, span.start, rx, ry);
     Pen(p.x, p.y);
     return;
   }
-  for (const Point& q : QuadrantPoints(rx, ry)) {
-    const Point mirrored[4] = {{q.x, -q.y}, {-q.x, -q.y}, {-q.x, q.y}, {q.x, q.y}};
+  const int margin = Lib().thickness == kThickWidth ? 1 : 0;
+  const Reach reach = ReachOf(x, y, margin);
+  const bool degenerate = rx == 0 || ry == 0;
+  WalkQuadrant(rx, ry, [&](int qx, int qy) {
+    if (!degenerate && (qx > reach.x || qy < reach.near_y)) return false;
+    const Point mirrored[4] = {{qx, -qy}, {-qx, -qy}, {-qx, qy}, {qx, qy}};
     for (const Point& m : mirrored)
-      if (InSpan(ParamAngle(m.x, m.y, rx, ry), span)) Pen(x + m.x, y + m.y);
+      if (OnScreen(x + m.x, y + m.y, margin) && InSpan(ParamAngle(m.x, m.y, rx, ry), span))
+        Pen(x + m.x, y + m.y);
+    return true;
+  });
+}
+
+// The first k of lo..hi where the monotone `pred` (false, then true) holds;
+// hi + 1 when it never does.
+template <class Pred>
+int FirstTrue(int lo, int hi, Pred&& pred) {
+  int end = hi + 1;
+  while (lo < end) {
+    const int mid = lo + (end - lo) / 2;
+    if (pred(mid))
+      end = mid;
+    else
+      lo = mid + 1;
+  }
+  return lo;
+}
+
+// Fills the pixels from..to of row py (offset dy from the centre) whose angle
+// is within the span. Along a row off the centre line the angle moves one
+// way only, so the relative angle that InSpan compares rises (or falls)
+// steadily but for one jump where the angle passes the span's start: its
+// pixels inside the span form a few runs, whose ends are found by halving
+// with the very test the pixels are drawn by.
+void FillRowInSpan(int x, int py, int dy, int from, int to, int rx, int ry, const Span& span) {
+  auto angle = [&](int px) { return ParamAngle(px - x, dy, rx, ry); };
+  auto in = [&](int px) { return InSpan(angle(px), span); };
+  // Runs of constant `in` start at the cuts: the row's ends, the wrap and
+  // two in each part on either side of it.
+  std::array<int, 7> cuts;
+  cuts.fill(to + 1);  // unused cuts end the row: empty runs
+  std::size_t n = 0;
+  cuts[n++] = from;
+  auto add_cuts = [&](int lo, int hi, bool rising) {
+    if (lo > hi) return;
+    // rel as InSpan computes it, monotone over lo..hi.
+    auto rel = [&](int px) {
+      double r = angle(px) - span.start;
+      return r < 0 ? r + 360 : r;
+    };
+    const double low_end = span.length + 1e-9, high_start = 360 - 1e-9;
+    if (rising) {
+      cuts[n++] = FirstTrue(lo, hi, [&](int px) { return rel(px) > low_end; });
+      cuts[n++] = FirstTrue(lo, hi, [&](int px) { return rel(px) >= high_start; });
+    } else {
+      cuts[n++] = FirstTrue(lo, hi, [&](int px) { return rel(px) < high_start; });
+      cuts[n++] = FirstTrue(lo, hi, [&](int px) { return rel(px) <= low_end; });
+    }
+  };
+  if (dy == 0) {
+    // The angle is constant on either side of the centre.
+    cuts[n++] = std::clamp(x, from, to + 1);
+    cuts[n++] = std::clamp(x + 1, from, to + 1);
+  } else {
+    // Above the centre the angle falls from left to right, below it rises.
+    const bool rising = dy > 0;
+    const int wrap = FirstTrue(from, to, [&](int px) {
+      return rising ? angle(px) >= span.start : angle(px) < span.start;
+    });
+    cuts[n++] = wrap;
+    // Left of the wrap (rising: angles below the start, rel = angle - start
+    // + 360), right of it rel = angle - start; rel rises with the angle.
+    add_cuts(from, wrap - 1, rising);
+    add_cuts(wrap, to, rising);
+  }
+  std::sort(cuts.begin(), cuts.end());
+  for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+    const int a = cuts[i], b = cuts[i + 1] - 1;
+    if (a <= b && a <= to && in(a)) graph::FillSpan(py, a, std::min(b, to));
   }
 }
 
 // Fills the ellipse's inside, or the part of it within the span, with the
-// fill pattern.
+// fill pattern: each screen row from the centre out to the outline's widest
+// point on that row. Rows beyond the screen are not walked; once the outline
+// is wider than the screen the rows left are whole.
 void FillInside(int x, int y, int rx, int ry, const Span* span) {
-  std::vector<int> half(static_cast<std::size_t>(ry) + 1, 0);  // widest |dx| of each |dy|
-  for (const Point& q : QuadrantPoints(rx, ry)) half[q.y] = std::max(half[q.y], q.x);
+  const Reach reach = ReachOf(x, y, 0);
   const int height = graph::ScreenHeight();
-  for (int dy = -ry; dy <= ry; ++dy) {
-    const int py = y + dy;
-    if (py < 0 || py >= height) continue;
-    const int w = half[static_cast<std::size_t>(std::abs(dy))];
+  std::array<int, 350> half;  // widest |dx| of each screen row; -1: not reached
+  half.fill(-1);
+  auto widen = [&](int qy, int w) {
+    for (int py : {y - qy, y + qy})
+      if (py >= 0 && py < height)
+        half[static_cast<std::size_t>(py)] = std::max(half[static_cast<std::size_t>(py)], w);
+  };
+  const bool degenerate = rx == 0 || ry == 0;
+  WalkQuadrant(rx, ry, [&](int qx, int qy) {
+    if (!degenerate && qy < reach.near_y) return false;
+    if (!degenerate && qx > reach.x) {
+      // Every row from here to the centre reaches past both screen edges.
+      for (int q = std::min(qy, reach.y); q >= reach.near_y; --q) widen(q, reach.x);
+      return false;
+    }
+    if (qy <= reach.y) widen(qy, qx);
+    return true;
+  });
+  for (int py = 0; py < height; ++py) {
+    const int w = half[static_cast<std::size_t>(py)];
+    if (w < 0) continue;
     const int from = std::max(x - w, 0), to = std::min(x + w, graph::kScreenWidth - 1);
-    if (!span) {
+    if (from > to) continue;  // the row lies beside the screen
+    if (!span || span->length >= 360)
       graph::FillSpan(py, from, to);
-      continue;
-    }
-    int run = -1;
-    for (int px = from; px <= to + 1; ++px) {
-      const bool in = px <= to && InSpan(ParamAngle(px - x, dy, rx, ry), *span);
-      if (in && run < 0) run = px;
-      if (!in && run >= 0) {
-        graph::FillSpan(py, run, px - 1);
-        run = -1;
-      }
-    }
+    else
+      FillRowInSpan(x, py, py - y, from, to, rx, ry, *span);
   }
 }
 
