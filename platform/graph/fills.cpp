@@ -1,5 +1,8 @@
 // Fill patterns, bars and the flood fill.
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "platform/graph/draw.h"
@@ -69,9 +72,123 @@ void Bar(int x1, int y1, int x2, int y2) {
   for (int y = y1; y <= y2; ++y) graph::FillSpan(y, x1, x2);
 }
 
-// A scanline fill: the region is found first on an untouched page (into a
-// mask, with an explicit stack of seeds), then painted, so a pattern that
-// writes the border colour or the colour already there cannot mislead it.
+namespace {
+
+// A screen row as bits, pixel x at bit 63 - x mod 64 of word x / 64: the
+// leftmost pixel first, as in the planes.
+constexpr int kRowWords = graph::kScreenWidth / 64;
+using RowBits = std::array<std::uint64_t, kRowWords>;
+
+bool BitAt(const RowBits& row, int x) {
+  return (row[static_cast<std::size_t>(x >> 6)] >> (63 - (x & 63))) & 1;
+}
+
+// The first x of from..to whose bit is `value`; to + 1 when there is none.
+int FindRight(const RowBits& row, int from, int to, bool value) {
+  for (int w = from >> 6; w <= to >> 6; ++w) {
+    std::uint64_t bits = row[static_cast<std::size_t>(w)];
+    if (!value) bits = ~bits;
+    if (w == from >> 6) bits &= ~std::uint64_t{0} >> (from & 63);
+    if (bits) return std::min(w * 64 + std::countl_zero(bits), to + 1);
+  }
+  return to + 1;
+}
+
+// The last x of to..from (leftwards from `from`) whose bit is `value`; to - 1
+// when there is none.
+int FindLeft(const RowBits& row, int from, int to, bool value) {
+  for (int w = from >> 6; w >= to >> 6; --w) {
+    std::uint64_t bits = row[static_cast<std::size_t>(w)];
+    if (!value) bits = ~bits;
+    if (w == from >> 6) bits &= ~std::uint64_t{0} << (63 - (from & 63));
+    if (bits) return std::max(w * 64 + 63 - std::countr_zero(bits), to - 1);
+  }
+  return to - 1;
+}
+
+void SetBits(RowBits& row, int from, int to) {
+  for (int x = from; x <= to;) {
+    const int w = x >> 6, end = std::min(to, w * 64 + 63);
+    const int n = end - x + 1;
+    const std::uint64_t ones = n == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << n) - 1);
+    row[static_cast<std::size_t>(w)] |= ones << (63 - (end & 63));
+    x = end + 1;
+  }
+}
+
+// The region of a flood fill, found on the page as it is before anything is
+// painted. Each row's border pixels are read from the planes when the search
+// first reaches that row.
+class FillRegion {
+ public:
+  FillRegion(int border, int height)
+      : border_(border),
+        blocked_(static_cast<std::size_t>(height)),
+        inside_(static_cast<std::size_t>(height)),
+        read_(static_cast<std::size_t>(height), false) {}
+
+  // Border pixels and pixels already in the region.
+  RowBits& Blocked(int y) {
+    const auto i = static_cast<std::size_t>(y);
+    if (!read_[i]) {
+      read_[i] = true;
+      const EgaState& e = graph::Ega();
+      const std::uint32_t line =
+          PageOffset(Lib().active_page) + static_cast<std::uint32_t>(y) * kBytesPerLine;
+      for (int w = 0; w < kRowWords; ++w) {
+        std::uint64_t bits = 0;
+        for (int b = 0; b < 8; ++b) {
+          const std::uint32_t at = line + static_cast<std::uint32_t>(w * 8 + b);
+          std::uint8_t same = 0xFF;  // pixels of the border colour
+          for (int k = 0; k < kPlaneCount; ++k)
+            same &=
+                (border_ >> k) & 1 ? e.planes[k][at] : static_cast<std::uint8_t>(~e.planes[k][at]);
+          bits = bits << 8 | same;
+        }
+        blocked_[i][static_cast<std::size_t>(w)] = bits;
+      }
+    }
+    return blocked_[i];
+  }
+  void Add(int y, int from, int to) {
+    SetBits(Blocked(y), from, to);
+    SetBits(inside_[static_cast<std::size_t>(y)], from, to);
+  }
+  const RowBits& Inside(int y) const { return inside_[static_cast<std::size_t>(y)]; }
+
+ private:
+  int border_;
+  std::vector<RowBits> blocked_, inside_;
+  std::vector<bool> read_;
+};
+
+// Paints the region's pixels of row y with the fill pattern and colour.
+void PaintRow(int y, const RowBits& inside) {
+  const std::uint8_t row = graph::CurrentPattern()[static_cast<std::size_t>(y & 7)];
+  const int fill = Lib().fill_colour;
+  EgaState& e = graph::Ega();
+  const std::uint32_t line =
+      PageOffset(Lib().active_page) + static_cast<std::uint32_t>(y) * kBytesPerLine;
+  for (int column = 0; column < kBytesPerLine; ++column) {
+    const auto mask = static_cast<std::uint8_t>(inside[static_cast<std::size_t>(column >> 3)] >>
+                                                (56 - 8 * (column & 7)));
+    if (!mask) continue;
+    for (int k = 0; k < kPlaneCount; ++k) {
+      std::uint8_t ink = 0;
+      if ((fill >> k) & 1) ink |= row;
+      if ((kBackground >> k) & 1) ink |= static_cast<std::uint8_t>(~row);
+      std::uint8_t& b = e.planes[k][line + static_cast<std::uint32_t>(column)];
+      b = static_cast<std::uint8_t>((b & ~mask) | (ink & mask));
+    }
+  }
+}
+
+}  // namespace
+
+// A scanline fill: the region is found first on the untouched page (with an
+// explicit stack of seeds, a word of pixels at a time), then painted, so a
+// pattern that writes the border colour or the colour already there cannot
+// mislead it. The cost is that of the region, not of the page.
 void FloodFill(int x, int y, int border) {
   if (!graph::BeginDrawing()) return;
   x = graph::Wrap16(x), y = graph::Wrap16(y);
@@ -79,47 +196,35 @@ void FloodFill(int x, int y, int border) {
   const int width = graph::kScreenWidth, height = graph::ScreenHeight();
   if (x < 0 || x >= width || y < 0 || y >= height || graph::Peek(x, y) == border) return;
 
-  std::vector<std::uint8_t> colours(static_cast<std::size_t>(width * height));
-  for (int py = 0; py < height; ++py)
-    for (int px = 0; px < width; ++px)
-      colours[static_cast<std::size_t>(py * width + px)] =
-          static_cast<std::uint8_t>(graph::Peek(px, py));
-  std::vector<bool> inside(colours.size(), false);
-  auto open = [&](int px, int py) {
-    const auto i = static_cast<std::size_t>(py * width + px);
-    return !inside[i] && colours[i] != border;
-  };
-
+  FillRegion region(border, height);
   struct Seed {
     int x, y;
   };
   std::vector<Seed> stack{{x, y}};
-  std::vector<std::pair<int, int>> spans;  // (y, x1) .. x2 below
-  std::vector<int> span_ends;
+  int top = y, bottom = y;
   while (!stack.empty()) {
     const Seed s = stack.back();
     stack.pop_back();
-    if (!open(s.x, s.y)) continue;
-    int left = s.x, right = s.x;
-    while (left > 0 && open(left - 1, s.y)) --left;
-    while (right < width - 1 && open(right + 1, s.y)) ++right;
-    for (int px = left; px <= right; ++px)
-      inside[static_cast<std::size_t>(s.y * width + px)] = true;
-    spans.emplace_back(s.y, left);
-    span_ends.push_back(right);
+    const RowBits& row = region.Blocked(s.y);
+    if (BitAt(row, s.x)) continue;
+    const int left = FindLeft(row, s.x, 0, true) + 1;
+    const int right = FindRight(row, s.x, width - 1, true) - 1;
+    region.Add(s.y, left, right);
+    top = std::min(top, s.y), bottom = std::max(bottom, s.y);
     // One seed for every run of open pixels next to the span, above and below.
     for (int ny : {s.y - 1, s.y + 1}) {
       if (ny < 0 || ny >= height) continue;
-      bool in_run = false;
-      for (int px = left; px <= right; ++px) {
-        const bool o = open(px, ny);
-        if (o && !in_run) stack.push_back({px, ny});
-        in_run = o;
+      const RowBits& next = region.Blocked(ny);
+      for (int px = FindRight(next, left, right, false); px <= right;
+           px = FindRight(next, px, right, false)) {
+        stack.push_back({px, ny});
+        px = FindRight(next, px, right, true);
+        if (px > right) break;
       }
     }
   }
-  for (std::size_t i = 0; i < spans.size(); ++i)
-    graph::FillSpan(spans[i].first, spans[i].second, span_ends[i]);
+  for (int py = top; py <= bottom; ++py) PaintRow(py, region.Inside(py));
+  ++graph::Ega().generation;
 }
 
 }  // namespace pc
