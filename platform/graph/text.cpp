@@ -44,11 +44,12 @@ int StrokeUnitsWide(const StrokeFont& font, const ShortString& text) {
 
 // Maps an offset within horizontally laid out text to the screen: as it is
 // for direction 0, turned 90 degrees counter-clockwise within the text's box
-// for direction 1.
+// for direction 1. Offsets of stroked text at huge sizes run far beyond 16
+// bits, hence the wide arithmetic.
 struct Placer {
-  int x, y, width;
+  std::int64_t x, y, width;
   bool vertical;
-  void Map(int ox, int oy, int& px, int& py) const {
+  void Map(std::int64_t ox, std::int64_t oy, std::int64_t& px, std::int64_t& py) const {
     if (vertical) {
       px = x + oy;
       py = y + width - 1 - ox;
@@ -57,6 +58,14 @@ struct Placer {
       py = y + oy;
     }
   }
+  // Whether any of the box of offsets ox0..ox1, oy0..oy1 lands on the screen.
+  bool Visible(std::int64_t ox0, std::int64_t oy0, std::int64_t ox1, std::int64_t oy1) const {
+    std::int64_t ax, ay, bx, by;
+    Map(ox0, oy0, ax, ay);
+    Map(ox1, oy1, bx, by);
+    return std::max(ax, bx) >= 0 && std::min(ax, bx) < graph::kScreenWidth &&
+           std::max(ay, by) >= 0 && std::min(ay, by) < graph::ScreenHeight();
+  }
 };
 
 void DrawBitmapText(const Placer& at, const ShortString& text, int colour) {
@@ -64,14 +73,18 @@ void DrawBitmapText(const Placer& at, const ShortString& text, int colour) {
   int ox = 0;
   for (std::uint8_t c : text) {
     const BitmapGlyph& glyph = kBitmapFont8x8[c];
+    if (!at.Visible(ox, 0, ox + 8 * n - 1, 8 * n - 1)) {  // the whole cell is off the screen
+      ox += 8 * n;
+      continue;
+    }
     for (int row = 0; row < 8; ++row) {
       for (int col = 0; col < 8; ++col) {
         if (!(glyph[static_cast<std::size_t>(row)] & (0x80 >> col))) continue;
         for (int i = 0; i < n; ++i)
           for (int j = 0; j < n; ++j) {
-            int px, py;
+            std::int64_t px, py;
             at.Map(ox + col * n + j, row * n + i, px, py);
-            graph::Plot(px, py, colour);
+            graph::Plot(static_cast<int>(px), static_cast<int>(py), colour);
           }
       }
     }
@@ -84,10 +97,10 @@ void DrawStrokeText(const Placer& at, const StrokeFont& font, const ShortString&
   int units = 0;  // advance so far, in font units
   for (std::uint8_t c : text) {
     const StrokeGlyph& glyph = font.glyphs[c];
-    int pen_x, pen_y;
+    std::int64_t pen_x, pen_y;
     at.Map(Scaled(units, f.x), Scaled(font.top, f.y), pen_x, pen_y);
     for (const Stroke& s : glyph.strokes) {
-      int px, py;
+      std::int64_t px, py;
       at.Map(Scaled(units + s.x, f.x), Scaled(font.top - s.y, f.y), px, py);
       if (s.draw) graph::PlainLine(pen_x, pen_y, px, py, colour);
       pen_x = px;
