@@ -104,6 +104,15 @@ struct WindowFrontend::Impl {
       return false;
     }
     sdl_video = true;
+    // Without a display SDL falls back to drivers that show nothing; a window
+    // there would leave the user before a program that cannot be seen.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+      error = "No display to open a window on. Use KVALIKS_DISPLAY=terminal in a terminal.";
+      Stop();
+      return false;
+    }
     int factor = 1;
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {

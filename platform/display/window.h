@@ -2,6 +2,9 @@
 // with the speaker's sound. Made by MakeWindowFrontend() (platform/program.h)
 // when the build found SDL2; chosen by KVALIKS_DISPLAY=window.
 //
+// - Start() fails with a message when there is no display (SDL would fall
+//   back to a driver that shows nothing), unless SDL_VIDEODRIVER names that
+//   driver on purpose, as the tests do with "dummy".
 // - Output: text mode as 640 x 400 (window_render.h: the 8 x 16 CP866 font,
 //   blink, cursor shape, the driver's text pointer), graphics as 640 x 350,
 //   scaled by the largest whole factor that fits the window (window_layout.h).
