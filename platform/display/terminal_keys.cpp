@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/cp866.h"
+#include "platform/input/key_table.h"
 
 namespace pc::term {
 
@@ -17,113 +18,13 @@ constexpr std::size_t kMaxSequence = 64;
 // Bytes of an unfinished sequence kept at most while waiting for its end.
 constexpr std::size_t kMaxSkipped = 4096;
 
-// US-layout scan codes of the ASCII characters (0 where the PC has none).
-constexpr std::array<std::uint8_t, 128> MakeAsciiScans() {
-  std::array<std::uint8_t, 128> s{};
-  constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  constexpr std::uint8_t row_start[] = {0x10, 0x1E, 0x2C};
-  constexpr std::string_view shifted_rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-  for (int r = 0; r < 3; ++r) {
-    for (std::size_t i = 0; i < rows[r].size(); ++i) {
-      auto code = static_cast<std::uint8_t>(row_start[r] + i);
-      s[static_cast<std::uint8_t>(rows[r][i])] = code;
-      s[static_cast<std::uint8_t>(shifted_rows[r][i])] = code;
-    }
-  }
-  constexpr std::string_view digits = "1234567890", shifted = "!@#$%^&*()";
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    s[static_cast<std::uint8_t>(digits[i])] = static_cast<std::uint8_t>(2 + i);
-    s[static_cast<std::uint8_t>(shifted[i])] = static_cast<std::uint8_t>(2 + i);
-  }
-  constexpr std::pair<std::string_view, std::uint8_t> marks[] = {
-      {"-_", 0x0C}, {"=+", 0x0D},  {"[{", 0x1A}, {"]}", 0x1B}, {";:", 0x27}, {"'\"", 0x28},
-      {"`~", 0x29}, {"\\|", 0x2B}, {",<", 0x33}, {".>", 0x34}, {"/?", 0x35}, {" ", 0x39}};
-  for (const auto& [chars, code] : marks)
-    for (char c : chars) s[static_cast<std::uint8_t>(c)] = code;
-  return s;
-}
-constexpr std::array<std::uint8_t, 128> kAsciiScan = MakeAsciiScans();
-
-// Keys that come as escape sequences, with their PC scan codes plain, with
-// Shift, with Ctrl and with Alt.
-enum class Named {
-  kUp,
-  kDown,
-  kLeft,
-  kRight,
-  kHome,
-  kEnd,
-  kPgUp,
-  kPgDn,
-  kIns,
-  kDel,
-  kF1,
-  kF2,
-  kF3,
-  kF4,
-  kF5,
-  kF6,
-  kF7,
-  kF8,
-  kF9,
-  kF10,
-  kF11,
-  kF12,
-};
-
-struct Scans {
-  std::uint8_t plain, shift, ctrl, alt;
-};
-
-constexpr Scans ScansOf(Named k) {
-  switch (k) {
-    case Named::kUp:
-      return {72, 72, 141, 152};
-    case Named::kDown:
-      return {80, 80, 145, 160};
-    case Named::kLeft:
-      return {75, 75, 115, 155};
-    case Named::kRight:
-      return {77, 77, 116, 157};
-    case Named::kHome:
-      return {71, 71, 119, 151};
-    case Named::kEnd:
-      return {79, 79, 117, 159};
-    case Named::kPgUp:
-      return {73, 73, 132, 153};
-    case Named::kPgDn:
-      return {81, 81, 118, 161};
-    case Named::kIns:
-      return {82, 82, 146, 162};
-    case Named::kDel:
-      return {83, 83, 147, 163};
-    case Named::kF11:
-      return {133, 135, 137, 139};
-    case Named::kF12:
-      return {134, 136, 138, 140};
-    default: {
-      auto n = static_cast<std::uint8_t>(static_cast<int>(k) - static_cast<int>(Named::kF1) + 1);
-      return {static_cast<std::uint8_t>(58 + n), static_cast<std::uint8_t>(83 + n),
-              static_cast<std::uint8_t>(93 + n), static_cast<std::uint8_t>(103 + n)};
-    }
-  }
-}
-
-constexpr Named FKey(int n) {
-  return static_cast<Named>(static_cast<int>(Named::kF1) + n - 1);
-}
-
-// Modifier bits as in xterm's parameter minus one.
-constexpr unsigned kShift = 1, kAlt = 2, kCtrl = 4;
-
-BiosKey Modified(Named k, unsigned mods) {
-  Scans s = ScansOf(k);
-  std::uint8_t scan = (mods & kAlt)     ? s.alt
-                      : (mods & kCtrl)  ? s.ctrl
-                      : (mods & kShift) ? s.shift
-                                        : s.plain;
-  return {0, scan};
-}
+// The PC's keys and scan codes are shared with the window front-end.
+using keytable::FKey;
+using keytable::kAlt;
+using keytable::kCtrl;
+using keytable::kShift;
+using keytable::Modified;
+using keytable::Named;
 
 // xterm's modifier parameter: 1 + (shift 1, alt 2, ctrl 4, meta 8).
 unsigned ModsFromParam(int p) {
@@ -240,48 +141,11 @@ void AddMouse(int column, int row, unsigned code, bool release, unsigned& button
 }  // namespace
 
 BiosKey AsciiKey(std::uint8_t c) {
-  if (c >= 128) return {c, 0};
-  switch (c) {
-    case 0:
-      return {0, 3};  // Ctrl-@
-    case 8:
-    case 127:
-      return keys::kBackspace;
-    case 9:
-      return keys::kTab;
-    case 10:
-      return {10, 0x24};  // Ctrl-J
-    case 13:
-      return keys::kEnter;
-    case 27:
-      return keys::kEsc;
-    case 28:
-      return {28, 0x2B};
-    case 29:
-      return {29, 0x1B};
-    case 30:
-      return {30, 0x07};
-    case 31:
-      return {31, 0x0C};
-    default:
-      break;
-  }
-  if (c < 27) return {c, kAsciiScan[static_cast<std::uint8_t>('a' + c - 1)]};
-  return {c, kAsciiScan[c]};
+  return keytable::AsciiKey(c);
 }
 
 BiosKey AltKey(std::uint8_t c) {
-  if (c >= 128) return {0, 0};
-  if (c >= '1' && c <= '9') return {0, static_cast<std::uint8_t>(120 + c - '1')};
-  if (c == '0') return {0, 129};
-  if (c == '-') return {0, 130};
-  if (c == '=') return {0, 131};
-  if (c == 8 || c == 127) return {0, 14};  // Alt-Backspace
-  bool letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
-  bool mark = c == '[' || c == ']' || c == ';' || c == '\'' || c == '`' || c == '\\' || c == ',' ||
-              c == '.' || c == '/';
-  if (letter || mark) return {0, kAsciiScan[c]};
-  return {0, 0};
+  return keytable::AltKey(c);
 }
 
 KeyDecoder::KeyDecoder(std::vector<KeySequence> extra) {
@@ -351,7 +215,7 @@ KeyDecoder::Step KeyDecoder::DecodeOne(std::string_view in, bool final_bytes, st
   used = static_cast<std::size_t>(extra) + 1;
   // Overlong forms and the PC glyphs of control codes are not typed characters.
   if (c < 0x80) return Step::kDone;
-  if (auto cp = UnicodeToCp866(c); cp && *cp >= 0x20 && *cp != 0x7F) out.push_back(keys::Char(*cp));
+  if (auto k = keytable::TypedCharacter(c)) out.push_back(*k);
   return Step::kDone;
 }
 
