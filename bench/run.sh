@@ -18,3 +18,12 @@ echo "== graphics in the terminal: one present of a frame"
 "$build_dir/bench/terminal_graphics_bench" --benchmark_min_time=0.2 2>/dev/null
 echo "== graphics in the terminal: the star field in a pseudo-terminal"
 "$build_dir/bench/graphics_figures"
+cmake --build "$build_dir" --target bench_transfer bench_install graph_bench picture_bench -j2 >/dev/null
+echo "== Karvelo: one transfer beside cat + sync + rm"
+"$build_dir/bench/collector/bench_transfer"
+echo "== installer: 38 files of 50 MB beside cp -r + sync"
+"$build_dir/bench/installer/bench_install"
+echo "== graphics library"
+"$build_dir/bench/graph/graph_bench" --benchmark_min_time=0.2 2>/dev/null
+echo "== picture files"
+"$build_dir/bench/picture/picture_bench" --benchmark_min_time=0.2 2>/dev/null
