@@ -135,14 +135,16 @@ class FillRegion {
       const EgaState& e = graph::Ega();
       const std::uint32_t line =
           PageOffset(Lib().active_page) + static_cast<std::uint32_t>(y) * kBytesPerLine;
+      std::array<std::uint8_t, kPlaneCount> flip{};  // turns the border's bits to ones
+      for (int k = 0; k < kPlaneCount; ++k)
+        flip[static_cast<std::size_t>(k)] = (border_ >> k) & 1 ? 0x00 : 0xFF;
       for (int w = 0; w < kRowWords; ++w) {
         std::uint64_t bits = 0;
         for (int b = 0; b < 8; ++b) {
           const std::uint32_t at = line + static_cast<std::uint32_t>(w * 8 + b);
           std::uint8_t same = 0xFF;  // pixels of the border colour
           for (int k = 0; k < kPlaneCount; ++k)
-            same &=
-                (border_ >> k) & 1 ? e.planes[k][at] : static_cast<std::uint8_t>(~e.planes[k][at]);
+            same &= static_cast<std::uint8_t>(e.planes[k][at] ^ flip[static_cast<std::size_t>(k)]);
           bits = bits << 8 | same;
         }
         blocked_[i][static_cast<std::size_t>(w)] = bits;
