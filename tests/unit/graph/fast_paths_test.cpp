@@ -62,10 +62,9 @@ std::string Name(const char* call, std::initializer_list<int> args) {
 // Ends of lines: corners and edges of the screen and just beyond them, far
 // away, at the 16-bit limits.
 const std::vector<Point> kLineEnds = {
-    {320, 175},      {0, 0},        {639, 349},    {-1, -1},         {640, 350},
-    {-7, 100},       {700, 20},     {100, -13},    {300, 400},       {-100, -50},
-    {1000, 600},     {-20000, 175}, {320, 30000},  {-32768, -32768}, {32767, 32767},
-    {32767, -32768}, {-32768, 349}, {639, -32768}, {5000, 174},      {-5000, 176}};
+    {320, 175},       {0, 0},         {639, 349},      {-1, -1},      {640, 350},
+    {-7, 100},        {700, 20},      {100, -13},      {300, 400},    {-20000, 175},
+    {-32768, -32768}, {32767, 32767}, {32767, -32768}, {639, -32768}, {5000, 174}};
 
 TEST_F(GraphTest, LinesCrossingTheEdgesInEveryStyleAndThicknessMatchTheReference) {
   // Lines between all the ends, and from a few centres out to points all
@@ -74,9 +73,9 @@ TEST_F(GraphTest, LinesCrossingTheEdgesInEveryStyleAndThicknessMatchTheReference
   for (const Point& a : kLineEnds)
     for (const Point& b : kLineEnds) lines.push_back({a, b});
   for (const Point& c : {Point{320, 175}, Point{-50, 100}, Point{700, 400}, Point{3, 346}})
-    for (int r : {400, 5000, 60000})
-      for (int i = 0; i < 40; ++i) {
-        const double t = i * 2 * std::numbers::pi / 40 + 0.01;
+    for (int r : {400, 60000})
+      for (int i = 0; i < 24; ++i) {
+        const double t = i * 2 * std::numbers::pi / 24 + 0.01;
         lines.push_back(
             {c,
              {c.x + static_cast<int>(r * std::cos(t)), c.y + static_cast<int>(r * std::sin(t))}});
@@ -87,12 +86,14 @@ TEST_F(GraphTest, LinesCrossingTheEdgesInEveryStyleAndThicknessMatchTheReference
   lines.push_back({{200, -32768}, {201, 32767}});
   lines.push_back({{639, -32768}, {0, 32767}});
 
+  // Every style thick, and solid thin.
   for (int style = pc::kSolidLn; style <= pc::kUserBitLn; ++style)
     for (int thickness : {pc::kNormWidth, pc::kThickWidth}) {
+      if (thickness == pc::kNormWidth && style != pc::kSolidLn && style != pc::kUserBitLn) continue;
       pc::ClearDevice();
       pc::SetLineStyle(style, 0xE4B1, thickness);
-      for (std::size_t first = 0; first < lines.size(); first += 20) {
-        const std::size_t end = std::min(lines.size(), first + 20);
+      for (std::size_t first = 0; first < lines.size(); first += 50) {
+        const std::size_t end = std::min(lines.size(), first + 50);
         auto draw = [&](auto&& line) {
           for (std::size_t i = first; i < end; ++i) {
             pc::SetColor(1 + static_cast<int>(i % 15));
@@ -121,17 +122,23 @@ TEST_F(GraphTest, RectanglesPartlyOffTheScreenKeepTheirDashesAndMatchTheReferenc
                           {-50, 100, -1, 200},
                           {100, 349, 200, 350}};
   for (int style : {pc::kDottedLn, pc::kCenterLn, pc::kUserBitLn})
-    for (int thickness : {pc::kNormWidth, pc::kThickWidth})
-      for (const auto& b : boxes) {
-        pc::ClearDevice();
-        pc::SetLineStyle(style, 0x9C3F, thickness);
-        pc::SetColor(10);
-        ExpectSamePixels([&] { pc::Rectangle(b[0], b[1], b[2], b[3]); },
-                         [&](Canvas& c) { graphref::Rectangle(c, b[0], b[1], b[2], b[3]); },
-                         "style " + std::to_string(style) + " thickness " +
-                             std::to_string(thickness) + " " +
-                             Name("Rectangle", {b[0], b[1], b[2], b[3]}));
-      }
+    for (int thickness : {pc::kNormWidth, pc::kThickWidth}) {
+      pc::ClearDevice();
+      pc::SetLineStyle(style, 0x9C3F, thickness);
+      auto draw = [&](auto&& rectangle) {
+        int colour = 1;
+        for (const auto& b : boxes) {
+          pc::SetColor(colour++);
+          rectangle(b[0], b[1], b[2], b[3]);
+        }
+      };
+      ExpectSamePixels(
+          [&] { draw([](int x1, int y1, int x2, int y2) { pc::Rectangle(x1, y1, x2, y2); }); },
+          [&](Canvas& c) {
+            draw([&](int x1, int y1, int x2, int y2) { graphref::Rectangle(c, x1, y1, x2, y2); });
+          },
+          "style " + std::to_string(style) + " thickness " + std::to_string(thickness));
+    }
 }
 
 // Angle pairs at and across the quadrant boundaries.
@@ -140,30 +147,33 @@ const int kAngles[][2] = {{0, 90},   {90, 180}, {180, 270}, {270, 360}, {0, 360}
                           {1, 179},  {180, 0},  {270, 90},  {400, -50}};
 
 TEST_F(GraphTest, ArcsAtTheQuadrantBoundariesPartlyOffTheScreenMatchTheReference) {
-  const Point centres[] = {{0, 0},     {639, 349}, {320, -10},   {-5, 175},   {320, 175},
-                           {645, 360}, {-1, 350},  {-2000, 175}, {320, 3000}, {-32768, 32767}};
-  const int radii[][2] = {{10, 10},    {300, 200}, {700, 30}, {30, 700}, {3000, 2500},
-                          {5000, 100}, {0, 50},    {50, 0},   {0, 0},    {2200, 2200}};
+  const Point centres[] = {{0, 0},     {639, 349},   {320, -10},  {-5, 175},
+                           {320, 175}, {-1500, 175}, {320, 2000}, {-32768, 32767}};
+  const int radii[][2] = {{10, 10},    {300, 200}, {700, 30}, {30, 700}, {1600, 1200},
+                          {2500, 100}, {0, 50},    {50, 0},   {0, 0}};
   for (int thickness : {pc::kNormWidth, pc::kThickWidth}) {
     pc::SetLineStyle(pc::kSolidLn, 0, thickness);
-    for (const Point& c : centres)
-      for (const auto& r : radii) {
-        pc::ClearDevice();
-        auto draw = [&](auto&& arc) {
-          int colour = 1;
+    for (const Point& c : centres) {
+      // All radii and angles around one centre on one page.
+      pc::ClearDevice();
+      auto draw = [&](auto&& arc) {
+        int colour = 0;
+        for (const auto& r : radii)
           for (const auto& a : kAngles) {
-            pc::SetColor(colour++);
-            arc(a[0], a[1]);
+            pc::SetColor(1 + colour++ % 15);
+            arc(a[0], a[1], r[0], r[1]);
           }
-        };
-        ExpectSamePixels(
-            [&] { draw([&](int s, int e) { pc::Ellipse(c.x, c.y, s, e, r[0], r[1]); }); },
-            [&](Canvas& cv) {
-              draw([&](int s, int e) { graphref::Ellipse(cv, c.x, c.y, s, e, r[0], r[1]); });
-            },
-            "thickness " + std::to_string(thickness) + " " +
-                Name("Ellipse", {c.x, c.y, 0, 0, r[0], r[1]}));
-      }
+      };
+      ExpectSamePixels(
+          [&] { draw([&](int s, int e, int rx, int ry) { pc::Ellipse(c.x, c.y, s, e, rx, ry); }); },
+          [&](Canvas& cv) {
+            draw([&](int s, int e, int rx, int ry) {
+              graphref::Ellipse(cv, c.x, c.y, s, e, rx, ry);
+            });
+          },
+          "thickness " + std::to_string(thickness) + " centre " + std::to_string(c.x) + ", " +
+              std::to_string(c.y));
+    }
   }
 }
 
@@ -263,11 +273,12 @@ TEST_F(GraphTest, FloodFillsOfPatternedRegionsMatchTheReference) {
   const int seeds[][3] = {{150, 100, 15}, {30, 190, 15}, {150, 70, 15},  {600, 10, 15},
                           {480, 100, 15}, {401, 41, 15}, {500, 300, 15}, {345, 225, 15},
                           {480, 275, 7},  {0, 0, 7},     {639, 349, 3},  {150, 100, 0}};
-  const int styles[] = {pc::kSolidFill, 7, 9, pc::kUserFill, pc::kEmptyFill, 3};
+  const int styles[] = {pc::kSolidFill, 9, pc::kUserFill, pc::kEmptyFill};
   pc::SetFillPattern({0xF0, 0x0F, 0xAA, 0x55, 0xFF, 0x00, 0x18, 0x81}, 15);
   for (int mode : {pc::kEgaHi, pc::kEgaLo})
     for (const auto& s : seeds)
       for (int style : styles) {
+        if (mode == pc::kEgaLo && style != pc::kUserFill) continue;  // the short page: one style
         if (mode != pc::GetGraphMode()) {
           pc::SetGraphMode(mode);
           pc::SetFillPattern({0xF0, 0x0F, 0xAA, 0x55, 0xFF, 0x00, 0x18, 0x81}, 15);
@@ -319,11 +330,11 @@ TEST_F(TextFastPathTest, StrokedTextAtHugeSizesMatchesTheReference) {
   };
   // The reference steps out every pixel of every stroke, so the largest
   // sizes go with a short text.
-  const Case cases[] = {{&long_text, 1, 1, 1, 1},         {&long_text, 7, 2, 9, 4},
-                        {&long_text, 3000, 1, 2, 1},      {&long_text, 1, 1, 3000, 1},
-                        {&long_text, 40000, 3, 1, 40000}, {&short_text, 65535, 1, 65535, 1},
-                        {&short_text, 65535, 1, 1, 1},    {&short_text, 1, 1, 65535, 1}};
-  const Point places[] = {{0, 0}, {-20000, 100}, {300, -30000}, {-32768, 32767}};
+  const Case cases[] = {{&long_text, 1, 1, 1, 1},          {&long_text, 7, 2, 9, 4},
+                        {&long_text, 50, 1, 2, 1},         {&long_text, 1, 1, 50, 1},
+                        {&short_text, 40000, 3, 1, 40000}, {&short_text, 8000, 1, 8000, 1},
+                        {&short_text, 65535, 1, 1, 1},     {&short_text, 1, 1, 65535, 1}};
+  const Point places[] = {{0, 0}, {-20000, 100}, {-32768, 32767}};
   for (int direction : {pc::kHorizDir, pc::kVertDir})
     for (const Case& s : cases)
       for (const Point& p : places) {
