@@ -40,6 +40,7 @@ struct KarveloState {
   std::int64_t record_number = 0;
   std::int64_t record_total = 0;
   std::size_t progress_digits = 0;  // width of the record number now on the progress line
+  ShortString total_text;           // the record total as the progress line shows it
 };
 
 // The program: start-up, the help screen or the main screen, the menu loop

@@ -22,7 +22,7 @@ constexpr std::size_t kChunkRecords = 2048;
 // cursor and the colours end as a full rewrite leaves them.
 void ShowProgress(KarveloState& s) {
   const ShortString number = IntToText(static_cast<std::int32_t>(s.record_number));
-  const ShortString total = IntToText(static_cast<std::int32_t>(s.record_total));
+  const ShortString& total = s.total_text;
   SetPaper(1);
   if (number.size() == s.progress_digits) {
     SetInk(14);
@@ -84,6 +84,7 @@ bool AppendRecords(KarveloState& s, pc::RecordFile& source, std::int64_t target_
   std::vector<std::uint8_t> buffer(kChunkRecords * kRecordSize);
   s.record_number = 0;
   s.progress_digits = 0;
+  s.total_text = IntToText(static_cast<std::int32_t>(s.record_total));
   while (s.record_number < s.record_total) {
     const auto left = static_cast<std::uint64_t>(s.record_total - s.record_number);
     const std::size_t want = left < kChunkRecords ? static_cast<std::size_t>(left) : kChunkRecords;

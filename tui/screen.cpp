@@ -1,5 +1,6 @@
 #include "tui/screen.h"
 
+#include <array>
 #include <cstdlib>
 
 #include "platform/dos/clock.h"
@@ -13,16 +14,28 @@ namespace {
 // Start line in the high byte, end line in the low byte; overwritten by every hide.
 std::uint16_t g_saved_cursor_shape = 0;
 
-void WriteChar(std::uint8_t ch) { pc::ConsoleWrite(ShortString::Char(ch)); }
+void WriteChar(std::uint8_t ch) {
+  pc::ConsoleWrite(ShortString::Char(ch));
+}
 }  // namespace
 
-void ResetSavedCursorShape() { g_saved_cursor_shape = 0; }
+void ResetSavedCursorShape() {
+  g_saved_cursor_shape = 0;
+}
 
-void SetInk(std::uint8_t colour) { pc::ConsoleSetInk(colour); }
-void SetPaper(std::uint8_t colour) { pc::ConsoleSetPaper(colour); }
+void SetInk(std::uint8_t colour) {
+  pc::ConsoleSetInk(colour);
+}
+void SetPaper(std::uint8_t colour) {
+  pc::ConsoleSetPaper(colour);
+}
 
-std::int32_t MaxLong(std::int32_t a, std::int32_t b) { return a > b ? a : b; }
-std::int32_t MinLong(std::int32_t a, std::int32_t b) { return a < b ? a : b; }
+std::int32_t MaxLong(std::int32_t a, std::int32_t b) {
+  return a > b ? a : b;
+}
+std::int32_t MinLong(std::int32_t a, std::int32_t b) {
+  return a < b ? a : b;
+}
 
 void WriteAt(const ShortString& text, int column, int row) {
   pc::ConsoleGotoXY(column, row);
@@ -30,17 +43,18 @@ void WriteAt(const ShortString& text, int column, int row) {
 }
 
 ShortString IntToText(std::int32_t value) {
-  ShortString digits;
+  std::array<std::uint8_t, 11> digits{};  // the digits backwards
+  std::size_t n = 0;
   std::int64_t v = value;
-  bool negative = v < 0;
+  const bool negative = v < 0;
   if (negative) v = -v;
   do {
-    digits.Push(static_cast<std::uint8_t>('0' + v % 10));
+    digits[n++] = static_cast<std::uint8_t>('0' + v % 10);
     v /= 10;
   } while (v > 0);
   ShortString out;
   if (negative) out.Push('-');
-  for (std::size_t i = digits.size(); i > 0; --i) out.Push(digits[i - 1]);
+  while (n > 0) out.Push(digits[--n]);
   return out;
 }
 
@@ -104,8 +118,7 @@ void PaintAttrRun(int direction, int column, int row, int length, std::uint8_t i
   MouseShow();
 }
 
-void PaintAttrRect(int left, int top, int right, int bottom, std::uint8_t ink,
-                   std::uint8_t paper) {
+void PaintAttrRect(int left, int top, int right, int bottom, std::uint8_t ink, std::uint8_t paper) {
   for (int row = top; row <= bottom; ++row)
     PaintAttrRun(1, left, row, std::abs(right - left) + 1, ink, paper);
 }

@@ -4,20 +4,6 @@
 
 namespace pc {
 
-std::uint8_t PeekVideo(std::uint32_t offset) {
-  const Machine& m = TheMachine();
-  return offset < kTextMemorySize ? m.video[offset] : 0;
-}
-
-void PokeVideo(std::uint32_t offset, std::uint8_t value) {
-  Machine& m = TheMachine();
-  if (offset >= kTextMemorySize) return;
-  if (m.video[offset] != value) {
-    m.video[offset] = value;
-    ++m.video_generation;
-  }
-}
-
 void BiosSetCursorType(std::uint8_t start_line, std::uint8_t end_line) {
   Machine& m = TheMachine();
   m.cursor_start = start_line;

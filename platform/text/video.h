@@ -8,10 +8,21 @@
 
 #include <cstdint>
 
+#include "platform/machine.h"
+
 namespace pc {
 
-std::uint8_t PeekVideo(std::uint32_t offset);
-void PokeVideo(std::uint32_t offset, std::uint8_t value);
+inline std::uint8_t PeekVideo(std::uint32_t offset) {
+  const Machine& m = TheMachine();
+  return offset < kTextMemorySize ? m.video[offset] : 0;
+}
+
+inline void PokeVideo(std::uint32_t offset, std::uint8_t value) {
+  Machine& m = TheMachine();
+  if (offset >= kTextMemorySize || m.video[offset] == value) return;
+  m.video[offset] = value;
+  ++m.video_generation;
+}
 
 // Offset of a 1-based cell of page 0.
 constexpr std::uint32_t CellOffset(int column, int row) {
@@ -19,8 +30,8 @@ constexpr std::uint32_t CellOffset(int column, int row) {
 }
 
 struct BiosCursor {
-  std::uint8_t row;  // 0-based (DH)
-  std::uint8_t column;  // 0-based (DL)
+  std::uint8_t row;         // 0-based (DH)
+  std::uint8_t column;      // 0-based (DL)
   std::uint8_t start_line;  // CH; bit 5 set means hidden
   std::uint8_t end_line;    // CL
 };
