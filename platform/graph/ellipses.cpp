@@ -173,7 +173,8 @@ int FirstTrue(int lo, int hi, Pred&& pred) {
 // way only, so the relative angle that InSpan compares rises (or falls)
 // steadily but for one jump where the angle passes the span's start: its
 // pixels inside the span form a few runs, whose ends are found by halving
-// with the very test the pixels are drawn by.
+// with the very test the pixels are drawn by. (That takes atan2 never to run
+// backwards as its argument moves one way, as the library's does.)
 void FillRowInSpan(int x, int py, int dy, int from, int to, int rx, int ry, const Span& span) {
   auto angle = [&](int px) { return ParamAngle(px - x, dy, rx, ry); };
   auto in = [&](int px) { return InSpan(angle(px), span); };

@@ -13,7 +13,11 @@
 // Coordinates are the library's 16-bit Integers: a value outside -32768..32767
 // is taken modulo 65536, as passing it to such a parameter does. Radii are
 // 16-bit Words. Pixels outside the screen are not drawn; a shape may lie partly
-// or wholly off the screen.
+// or wholly off the screen, and what lies off it costs next to nothing: a line
+// is stepped over its pixels on the screen only (its dash pattern where it
+// would be had it been stepped from its start), arcs and fills walk only the
+// outline points and rows that can reach the screen, and a flood fill costs
+// the area it fills, not the page.
 //
 // Decisions where the library's behaviour is not documented:
 // - Every drawing call first puts the adapter's registers back to the values
