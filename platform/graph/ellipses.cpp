@@ -168,6 +168,31 @@ int FirstTrue(int lo, int hi, Pred&& pred) {
   return lo;
 }
 
+// FirstTrue, starting from a guess: outwards from `hint` in doubling steps
+// to bracket the answer, then halving. A good guess costs two tests.
+template <class Pred>
+int FirstTrueNear(int lo, int hi, int hint, Pred&& pred) {
+  if (lo > hi) return lo;
+  hint = std::clamp(hint, lo, hi);
+  if (pred(hint)) {
+    for (int r = hint, step = 1;; step *= 2) {
+      const int l = r - step;
+      if (l < lo) return FirstTrue(lo, r - 1, pred);
+      if (!pred(l)) return FirstTrue(l + 1, r - 1, pred);
+      r = l;
+    }
+  }
+  for (int l = hint, step = 1;; step *= 2) {
+    const int r = l + step;
+    if (r > hi) return FirstTrue(l + 1, hi, pred);
+    if (pred(r)) return FirstTrue(l + 1, r - 1, pred);
+    l = r;
+  }
+}
+
+// Where the last row's run ends were, as guesses for the next row's.
+using CutHints = std::array<int, 5>;
+
 // Fills the pixels from..to of row py (offset dy from the centre) whose angle
 // is within the span. Along a row off the centre line the angle moves one
 // way only, so the relative angle that InSpan compares rises (or falls)
@@ -175,7 +200,8 @@ int FirstTrue(int lo, int hi, Pred&& pred) {
 // pixels inside the span form a few runs, whose ends are found by halving
 // with the very test the pixels are drawn by. (That takes atan2 never to run
 // backwards as its argument moves one way, as the library's does.)
-void FillRowInSpan(int x, int py, int dy, int from, int to, int rx, int ry, const Span& span) {
+void FillRowInSpan(int x, int py, int dy, int from, int to, int rx, int ry, const Span& span,
+                   CutHints& hints) {
   auto angle = [&](int px) { return ParamAngle(px - x, dy, rx, ry); };
   auto in = [&](int px) { return InSpan(angle(px), span); };
   // Runs of constant `in` start at the cuts: the row's ends, the wrap and
@@ -184,7 +210,7 @@ void FillRowInSpan(int x, int py, int dy, int from, int to, int rx, int ry, cons
   cuts.fill(to + 1);  // unused cuts end the row: empty runs
   std::size_t n = 0;
   cuts[n++] = from;
-  auto add_cuts = [&](int lo, int hi, bool rising) {
+  auto add_cuts = [&](int lo, int hi, bool rising, int& hint_a, int& hint_b) {
     if (lo > hi) return;
     // rel as InSpan computes it, monotone over lo..hi.
     auto rel = [&](int px) {
@@ -193,12 +219,14 @@ void FillRowInSpan(int x, int py, int dy, int from, int to, int rx, int ry, cons
     };
     const double low_end = span.length + 1e-9, high_start = 360 - 1e-9;
     if (rising) {
-      cuts[n++] = FirstTrue(lo, hi, [&](int px) { return rel(px) > low_end; });
-      cuts[n++] = FirstTrue(lo, hi, [&](int px) { return rel(px) >= high_start; });
+      hint_a = FirstTrueNear(lo, hi, hint_a, [&](int px) { return rel(px) > low_end; });
+      hint_b = FirstTrueNear(lo, hi, hint_b, [&](int px) { return rel(px) >= high_start; });
     } else {
-      cuts[n++] = FirstTrue(lo, hi, [&](int px) { return rel(px) < high_start; });
-      cuts[n++] = FirstTrue(lo, hi, [&](int px) { return rel(px) <= low_end; });
+      hint_a = FirstTrueNear(lo, hi, hint_a, [&](int px) { return rel(px) < high_start; });
+      hint_b = FirstTrueNear(lo, hi, hint_b, [&](int px) { return rel(px) <= low_end; });
     }
+    cuts[n++] = hint_a;
+    cuts[n++] = hint_b;
   };
   if (dy == 0) {
     // The angle is constant on either side of the centre.
@@ -207,14 +235,14 @@ void FillRowInSpan(int x, int py, int dy, int from, int to, int rx, int ry, cons
   } else {
     // Above the centre the angle falls from left to right, below it rises.
     const bool rising = dy > 0;
-    const int wrap = FirstTrue(from, to, [&](int px) {
+    const int wrap = hints[0] = FirstTrueNear(from, to, hints[0], [&](int px) {
       return rising ? angle(px) >= span.start : angle(px) < span.start;
     });
     cuts[n++] = wrap;
     // Left of the wrap (rising: angles below the start, rel = angle - start
     // + 360), right of it rel = angle - start; rel rises with the angle.
-    add_cuts(from, wrap - 1, rising);
-    add_cuts(wrap, to, rising);
+    add_cuts(from, wrap - 1, rising, hints[1], hints[2]);
+    add_cuts(wrap, to, rising, hints[3], hints[4]);
   }
   std::sort(cuts.begin(), cuts.end());
   for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
@@ -248,6 +276,8 @@ void FillInside(int x, int y, int rx, int ry, const Span* span) {
     if (qy <= reach.y) widen(qy, qx);
     return true;
   });
+  CutHints hints;
+  hints.fill(x);
   for (int py = 0; py < height; ++py) {
     const int w = half[static_cast<std::size_t>(py)];
     if (w < 0) continue;
@@ -256,7 +286,7 @@ void FillInside(int x, int y, int rx, int ry, const Span* span) {
     if (!span || span->length >= 360)
       graph::FillSpan(py, from, to);
     else
-      FillRowInSpan(x, py, py - y, from, to, rx, ry, *span);
+      FillRowInSpan(x, py, py - y, from, to, rx, ry, *span, hints);
   }
 }
 
