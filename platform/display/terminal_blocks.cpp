@@ -3,28 +3,11 @@
 #include <limits>
 
 #include "platform/cp866.h"
+#include "platform/graph/ega.h"
 
 namespace pc::term {
 
 namespace {
-
-// The PC's 16 standard colours (platform-notes' table).
-constexpr std::array<Rgb, 16> kStandard = {{{0x00, 0x00, 0x00},
-                                            {0x00, 0x00, 0xAA},
-                                            {0x00, 0xAA, 0x00},
-                                            {0x00, 0xAA, 0xAA},
-                                            {0xAA, 0x00, 0x00},
-                                            {0xAA, 0x00, 0xAA},
-                                            {0xAA, 0x55, 0x00},
-                                            {0xAA, 0xAA, 0xAA},
-                                            {0x55, 0x55, 0x55},
-                                            {0x55, 0x55, 0xFF},
-                                            {0x55, 0xFF, 0x55},
-                                            {0x55, 0xFF, 0xFF},
-                                            {0xFF, 0x55, 0x55},
-                                            {0xFF, 0x55, 0xFF},
-                                            {0xFF, 0xFF, 0x55},
-                                            {0xFF, 0xFF, 0xFF}}};
 
 // Index: the mask, bit 0 top left, 1 top right, 2 bottom left, 3 bottom right.
 constexpr std::array<char32_t, 16> kGlyphs = {
@@ -122,8 +105,9 @@ std::array<std::uint8_t, 16> StandardColours(const std::array<Rgb, 16>& palette)
   for (std::size_t i = 0; i < 16; ++i) {
     int best = std::numeric_limits<int>::max();
     for (std::size_t s = 0; s < 16; ++s) {
-      const int dr = palette[i].r - kStandard[s].r, dg = palette[i].g - kStandard[s].g,
-                db = palette[i].b - kStandard[s].b;
+      const int dr = palette[i].r - kStandardColours[s].r,
+                dg = palette[i].g - kStandardColours[s].g,
+                db = palette[i].b - kStandardColours[s].b;
       const int d = dr * dr + dg * dg + db * db;
       if (d < best) {
         best = d;

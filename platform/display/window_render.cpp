@@ -10,10 +10,6 @@ namespace pc::win {
 
 namespace {
 
-constexpr std::array<std::uint32_t, 16> kTextColours = {
-    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
-    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF};
-
 // Frames of the 70 Hz text mode between blink changes.
 constexpr std::int64_t kFrameRate = 70;
 constexpr std::int64_t kCursorFrames = 8;
@@ -33,7 +29,9 @@ void Frame::Resize(int w, int h) {
 }
 
 std::uint32_t TextColour(int colour) {
-  return kTextColours[static_cast<std::size_t>(colour & 15)];
+  const Rgb c = kStandardColours[static_cast<std::size_t>(colour & 15)];
+  return 0xFF000000u | static_cast<std::uint32_t>(c.r) << 16 |
+         static_cast<std::uint32_t>(c.g) << 8 | c.b;
 }
 
 BlinkPhase BlinkPhaseAt(std::chrono::milliseconds since_start) {
