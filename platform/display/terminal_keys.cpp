@@ -12,7 +12,6 @@ namespace pc::term {
 
 namespace {
 
-constexpr char kEsc = '\x1b';
 // Longest escape sequence we wait for; anything longer is dropped.
 constexpr std::size_t kMaxSequence = 64;
 // Bytes of an unfinished sequence kept at most while waiting for its end.

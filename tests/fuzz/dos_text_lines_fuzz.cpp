@@ -15,6 +15,7 @@
 
 #include "platform/dos/files.h"
 #include "platform/dos/text_lines.h"
+#include "tests/fuzz/scratch.h"
 
 namespace {
 
@@ -58,28 +59,10 @@ Lines SplitInPieces(std::span<const std::uint8_t> data, std::size_t piece) {
   return lines;
 }
 
-// A scratch directory for the file, removed when the process ends.
-struct Scratch {
-  std::filesystem::path dir;
-  Scratch() {
-    std::string templ = (std::filesystem::temp_directory_path() / "kvaliks-fuzz-XXXXXX").string();
-    if (::mkdtemp(templ.data()) == nullptr) std::abort();
-    dir = templ;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-};
-
 Lines ReadFile(std::span<const std::uint8_t> data) {
-  static const Scratch scratch;
+  static const fuzz::ScratchDir scratch;
   const std::filesystem::path file = scratch.dir / "in.txt";
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) std::abort();
-  if (!data.empty() && ::write(fd, data.data(), data.size()) != static_cast<ssize_t>(data.size()))
-    std::abort();
-  ::close(fd);
+  fuzz::WriteFile(file, data);
 
   pc::TextFile t;
   if (t.OpenRead(pc::ShortString::FromUtf8(file.string())) != pc::kDosOk) std::abort();

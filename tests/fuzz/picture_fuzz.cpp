@@ -19,6 +19,7 @@
 #include "platform/dos/clock.h"
 #include "platform/graph/graph.h"
 #include "platform/machine.h"
+#include "tests/fuzz/scratch.h"
 #include "tools/picture/picture_text.h"
 
 namespace {
@@ -28,27 +29,12 @@ namespace fs = std::filesystem;
 // A scratch directory with the driver marker and the fonts for the whole run,
 // removed at its end. The current directory stays (libFuzzer reads its
 // corpus relative to it).
-struct Scratch {
-  fs::path dir;
+struct Scratch : fuzz::ScratchDir {
   Scratch() {
-    std::string templ = (fs::temp_directory_path() / "kvaliks-fuzz-XXXXXX").string();
-    if (::mkdtemp(templ.data()) == nullptr) std::abort();
-    dir = templ;
-    Write(dir / "EgaVga.Bgi", std::span<const std::uint8_t>());
+    fuzz::WriteFile(dir / "EgaVga.Bgi", std::span<const std::uint8_t>());
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(KVALIKS_FONT_DIR, ec))
       if (e.path().extension() == ".Chr") fs::copy_file(e.path(), dir / e.path().filename(), ec);
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  static void Write(const fs::path& file, std::span<const std::uint8_t> data) {
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) std::abort();
-    if (!data.empty() && ::write(fd, data.data(), data.size()) != static_cast<ssize_t>(data.size()))
-      std::abort();
-    ::close(fd);
   }
 };
 
@@ -63,7 +49,7 @@ bool Blank(int page) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const Scratch scratch;
   const std::span<const std::uint8_t> bytes(data, size);
-  Scratch::Write(scratch.dir / "p.pic", bytes);
+  fuzz::WriteFile(scratch.dir / "p.pic", bytes);
 
   pc::ResetMachine();
   pc::UseVirtualClock(8, 0, 0);

@@ -18,6 +18,7 @@
 #include "platform/dos/clock.h"
 #include "platform/graph/ega.h"
 #include "platform/machine.h"
+#include "tests/fuzz/scratch.h"
 
 namespace {
 
@@ -52,27 +53,6 @@ int Reference(std::span<const std::uint8_t> file, const Place& at, long& width, 
   return 0;
 }
 
-struct Scratch {
-  std::filesystem::path dir;
-  Scratch() {
-    std::string templ = (std::filesystem::temp_directory_path() / "kvaliks-fuzz-XXXXXX").string();
-    if (::mkdtemp(templ.data()) == nullptr) std::abort();
-    dir = templ;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-};
-
-void Write(const std::filesystem::path& file, std::span<const std::uint8_t> data) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) std::abort();
-  if (!data.empty() && ::write(fd, data.data(), data.size()) != static_cast<ssize_t>(data.size()))
-    std::abort();
-  ::close(fd);
-}
-
 std::uint8_t Background(int plane, std::size_t offset) {
   return static_cast<std::uint8_t>(offset * 31 + plane * 7 + 1);
 }
@@ -81,12 +61,12 @@ std::uint8_t Background(int plane, std::size_t offset) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
-  static const Scratch scratch;
+  static const fuzz::ScratchDir scratch;
   const std::filesystem::path path = scratch.dir / "image.scr";
   const Place at{static_cast<std::int8_t>(data[0]), data[1] * 2 - 16, data[2] % 4 - 1,
                  data[3] % 5 - 1};
   const std::span<const std::uint8_t> file(data + 4, size - 4);
-  Write(path, file);
+  fuzz::WriteFile(path, file);
 
   pc::ResetMachine();
   pc::UseVirtualClock(10, 0, 0);
