@@ -13,7 +13,7 @@
 namespace {
 using namespace tui;
 
-class Clock33 : public ::testing::Test {
+class Clock : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::ResetMachine();
@@ -23,7 +23,7 @@ class Clock33 : public ::testing::Test {
   static void Scribble() { pc::PokeVideo(pc::CellOffset(73, 25), '#'); }
 };
 
-TEST(ClockText33, NoLeadingZerosAndPaddedToEight) {
+TEST(ClockText, NoLeadingZerosAndPaddedToEight) {
   struct Case {
     int h, m, s;
     const char* text;
@@ -35,7 +35,7 @@ TEST(ClockText33, NoLeadingZerosAndPaddedToEight) {
   for (const Case& c : cases) EXPECT_EQ(ClockText(c.h, c.m, c.s).ToUtf8(), c.text);
 }
 
-TEST_F(Clock33, DrawnStraightIntoVideoMemoryAfterTheClockColumn) {
+TEST_F(Clock, DrawnStraightIntoVideoMemoryAfterTheClockColumn) {
   pc::UseVirtualClock(9, 5, 3);
   pc::ConsoleGotoXY(5, 5);
   SetClock(72, 25, 0, 7);
@@ -53,7 +53,7 @@ TEST_F(Clock33, DrawnStraightIntoVideoMemoryAfterTheClockColumn) {
   EXPECT_EQ(Shown(), "12:34:56");
 }
 
-TEST_F(Clock33, RedrawnOnlyWhenTheTextChanges) {
+TEST_F(Clock, RedrawnOnlyWhenTheTextChanges) {
   pc::UseVirtualClock(12, 34, 56);
   SetClock(72, 25, 0, 7);
   GetEvent();
@@ -78,7 +78,7 @@ TEST_F(Clock33, RedrawnOnlyWhenTheTextChanges) {
   EXPECT_EQ(Shown(), "12:34:57");
 }
 
-TEST_F(Clock33, OffAfterStartUp) {
+TEST_F(Clock, OffAfterStartUp) {
   pc::UseVirtualClock(12, 34, 56);
   SetClock(72, 25, 0, 7);
   GetEvent();
@@ -90,7 +90,7 @@ TEST_F(Clock33, OffAfterStartUp) {
   EXPECT_EQ(Shown(), "#2:34:56");
 }
 
-TEST_F(Clock33, OtherPlacesAndColours) {
+TEST_F(Clock, OtherPlacesAndColours) {
   pc::UseVirtualClock(8, 0, 0);
   SetClock(1, 1, 15, 12);  // paper 12 sets the blink bit
   GetEvent();
@@ -110,7 +110,7 @@ TEST_F(Clock33, OtherPlacesAndColours) {
   EXPECT_EQ(pc::CaptureScreen().Text(1, 1, 10), " 8:0:0    ");
 }
 
-TEST_F(Clock33, NothingOnTheTextPageInGraphicsMode) {
+TEST_F(Clock, NothingOnTheTextPageInGraphicsMode) {
   pc::UseVirtualClock(12, 34, 56);
   pc::TheMachine().graphics_active = true;
   SetClock(72, 25, 0, 7);
@@ -127,7 +127,7 @@ void PollForever() {
   for (;;) GetEvent();
 }
 
-TEST(ClockHeadless33, AdvancesWhileTheProgramPolls) {
+TEST(ClockHeadless, AdvancesWhileTheProgramPolls) {
   pc::Scenario s;
   s.WaitFor("9:5:3").WaitFor("9:5:4").Pass(std::chrono::seconds(60)).WaitFor("9:6:");
   pc::HeadlessOptions options;

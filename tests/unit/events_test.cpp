@@ -22,7 +22,7 @@ void Push(pc::BiosKey key) {
   ASSERT_TRUE(pc::BiosPushKey(key.character, key.scan));
 }
 
-class Events33 : public ::testing::Test {
+class Events : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::ResetMachine();
@@ -49,7 +49,7 @@ class Events33 : public ::testing::Test {
   }
 };
 
-TEST_F(Events33, ReadKeyCodeMapsKeysByTheTable) {
+TEST_F(Events, ReadKeyCodeMapsKeysByTheTable) {
   struct Case {
     pc::BiosKey key;
     KeyCode code;
@@ -102,7 +102,7 @@ TEST_F(Events33, ReadKeyCodeMapsKeysByTheTable) {
   EXPECT_EQ(GetEvent(), 0);
 }
 
-TEST_F(Events33, KeyScriptWithARepeat) {
+TEST_F(Events, KeyScriptWithARepeat) {
   Push(keys::Char('x'));
   PlayScript({5, 1000 + 3, -13}, 1, 3);
   EXPECT_EQ(Calls(6), (std::vector<KeyCode>{5, 0, -13, -13, -13, 0}));
@@ -112,7 +112,7 @@ TEST_F(Events33, KeyScriptWithARepeat) {
   EXPECT_EQ(GetEvent(), CharKey('x'));  // the keyboard again; the key waited
 }
 
-TEST_F(Events33, KeyScriptEdges) {
+TEST_F(Events, KeyScriptEdges) {
   struct Case {
     const char* what;
     std::vector<KeyCode> entries;
@@ -148,7 +148,7 @@ TEST_F(Events33, KeyScriptEdges) {
   EXPECT_FALSE(KeyScriptOn);
 }
 
-TEST_F(Events33, ScriptPlaybackLeavesTheMouseAlone) {
+TEST_F(Events, ScriptPlaybackLeavesTheMouseAlone) {
   Label("метка", 10, 5);
   pc::MouseQueueChangeAtCell(10, 5, 1);
   pc::KeyPressed();  // a poll: the press is there for the next mouse query
@@ -159,7 +159,7 @@ TEST_F(Events33, ScriptPlaybackLeavesTheMouseAlone) {
   EXPECT_FALSE(KeyScriptOn);
 }
 
-TEST_F(Events33, FlushInputEmptiesTheBuffer) {
+TEST_F(Events, FlushInputEmptiesTheBuffer) {
   Push(keys::Char('a'));
   Push(keys::Char('b'));
   Push(keys::kUp);
@@ -172,7 +172,7 @@ TEST_F(Events33, FlushInputEmptiesTheBuffer) {
   EXPECT_EQ(ReadKeyCode(), CharKey('c'));
 }
 
-TEST_F(Events33, WriteHotLabelRegistersTheTextAtTheCursor) {
+TEST_F(Events, WriteHotLabelRegistersTheTextAtTheCursor) {
   pc::ConsoleSetAttr(0x1E);
   Label("0123456789", 26, 13);
   ASSERT_EQ(HotLabels.count, 1);
@@ -188,7 +188,7 @@ TEST_F(Events33, WriteHotLabelRegistersTheTextAtTheCursor) {
   EXPECT_EQ(HotLabels.count, 0);
 }
 
-TEST_F(Events33, HotLabelTableHoldsFortyEntries) {
+TEST_F(Events, HotLabelTableHoldsFortyEntries) {
   for (int i = 1; i <= 41; ++i) Label("x", i, 2);
   EXPECT_EQ(HotLabels.count, 40);
   EXPECT_EQ(pc::CaptureScreen().Text(41, 2, 1), "x");  // still written
@@ -203,7 +203,7 @@ TEST_F(Events33, HotLabelTableHoldsFortyEntries) {
   EXPECT_EQ(HotLabels.count, 1);
 }
 
-TEST_F(Events33, ClicksOnATextScreen) {
+TEST_F(Events, ClicksOnATextScreen) {
   Label(" Копировать ", 22, 5);    // label 1: columns 22..33
   Label(" Конец работы ", 40, 5);  // label 2: columns 40..53
   struct Case {
@@ -226,7 +226,7 @@ TEST_F(Events33, ClicksOnATextScreen) {
   }
 }
 
-TEST_F(Events33, HeldButtonGivesOneEvent) {
+TEST_F(Events, HeldButtonGivesOneEvent) {
   Label("метка", 10, 5);
   pc::MouseQueueChangeAtCell(10, 5, 1);
   EXPECT_EQ(Calls(4), (std::vector<KeyCode>{301, 0, 0, 0}));
@@ -235,7 +235,7 @@ TEST_F(Events33, HeldButtonGivesOneEvent) {
   EXPECT_EQ(Calls(3), (std::vector<KeyCode>{0, 301, 0}));
 }
 
-TEST_F(Events33, HotZonesComeBeforeHotLabels) {
+TEST_F(Events, HotZonesComeBeforeHotLabels) {
   Label("метка", 10, 5);  // columns 10..14 of row 5
   HotZones.entries[0] = {1, 1, 5, 1, 77};
   HotZones.entries[1] = {12, 4, 20, 6, -1000};
@@ -253,7 +253,7 @@ TEST_F(Events33, HotZonesComeBeforeHotLabels) {
   }
 }
 
-TEST_F(Events33, AClickReplacesAKeyOfTheSameCall) {
+TEST_F(Events, AClickReplacesAKeyOfTheSameCall) {
   Label("метка", 10, 5);
   struct Case {
     pc::BiosKey key;
@@ -275,7 +275,7 @@ TEST_F(Events33, AClickReplacesAKeyOfTheSameCall) {
   }
 }
 
-TEST_F(Events33, LeftClickOnAGraphicsScreenIsEnter) {
+TEST_F(Events, LeftClickOnAGraphicsScreenIsEnter) {
   Label("метка", 10, 5);
   pc::TheMachine().graphics_active = true;
   pc::MouseQueueChange(100, 100, 1);
@@ -286,7 +286,7 @@ TEST_F(Events33, LeftClickOnAGraphicsScreenIsEnter) {
   EXPECT_EQ(GetEvent(), -27);
 }
 
-TEST_F(Events33, WithoutADriverOnlyKeysArrive) {
+TEST_F(Events, WithoutADriverOnlyKeysArrive) {
   pc::ResetMachine();
   InitTextUi();
   ASSERT_FALSE(MousePresent);
@@ -297,7 +297,7 @@ TEST_F(Events33, WithoutADriverOnlyKeysArrive) {
   EXPECT_EQ(GetEvent(), 0);
 }
 
-TEST_F(Events33, WaitForEventFlushesFirst) {
+TEST_F(Events, WaitForEventFlushesFirst) {
   // Without the first flush the waiting key would end the wait and leave the
   // right click unread.
   Push(keys::Char('a'));
@@ -321,7 +321,7 @@ void WaitOnce() {
   WriteAt("дождались"_cp, 1, 1);
 }
 
-TEST(WaitForEvent33, IgnoresPlainBackgroundAndUnlistedKeys) {
+TEST(WaitForEvent, IgnoresPlainBackgroundAndUnlistedKeys) {
   struct Case {
     const char* what;
     std::function<void(pc::Scenario&)> ending;

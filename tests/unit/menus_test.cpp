@@ -49,7 +49,7 @@ std::string Highlights(const std::vector<Place>& places) {
   return out;
 }
 
-class Menus34 : public ::testing::Test {
+class Menus : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::ResetMachine();
@@ -67,7 +67,7 @@ const MenuTexts kButtons = Texts({" Копировать ", "  Отмена  "})
 const MenuTexts kTwoButtons = Texts({"123456789012", "1234567890"});
 const MenuTexts kOptions = Texts({" Сеть ", " Примеры ", " Администратор "});
 
-TEST_F(Menus34, HorizontalItemsFollowEachOtherWithTheGap) {
+TEST_F(Menus, HorizontalItemsFollowEachOtherWithTheGap) {
   std::uint8_t selected = 1, first_draw = 1;
   EXPECT_EQ(HorizontalMenu(2, 26, 13, selected, 8, kColours, kTwoButtons, first_draw), 0);
   EXPECT_EQ(first_draw, 0);
@@ -91,7 +91,7 @@ TEST_F(Menus34, HorizontalItemsFollowEachOtherWithTheGap) {
   EXPECT_EQ(pc::ConsoleAttr(), kNormal);
 }
 
-TEST_F(Menus34, VerticalItemsShareTheColumn) {
+TEST_F(Menus, VerticalItemsShareTheColumn) {
   std::uint8_t selected = 2, first_draw = 1;
   EXPECT_EQ(VerticalMenu(3, 10, 5, selected, 2, kColours, kOptions, first_draw), 0);
   const pc::Screen s = pc::CaptureScreen();
@@ -103,7 +103,7 @@ TEST_F(Menus34, VerticalItemsShareTheColumn) {
   EXPECT_EQ(HotLabels.entries[2].top, 9);
 }
 
-TEST_F(Menus34, HighlightAfterEveryKey) {
+TEST_F(Menus, HighlightAfterEveryKey) {
   struct Step {
     pc::BiosKey key;
     KeyCode code;
@@ -163,7 +163,7 @@ TEST_F(Menus34, HighlightAfterEveryKey) {
   }
 }
 
-TEST_F(Menus34, AClickSelectsAndASecondClickIsEnter) {
+TEST_F(Menus, AClickSelectsAndASecondClickIsEnter) {
   std::uint8_t selected = 1, first_draw = 1;
   auto call = [&] {
     return HorizontalMenu(2, 26, 13, selected, 8, kColours, kTwoButtons, first_draw);
@@ -188,7 +188,7 @@ TEST_F(Menus34, AClickSelectsAndASecondClickIsEnter) {
   EXPECT_EQ(Highlights(places), "Hn");
 }
 
-TEST_F(Menus34, CodesForItemsAboveTheCountAreIgnored) {
+TEST_F(Menus, CodesForItemsAboveTheCountAreIgnored) {
   std::uint8_t selected = 2, first_draw = 1;
   auto call = [&] { return VerticalMenu(3, 10, 5, selected, 2, kColours, kOptions, first_draw); };
   const std::vector<Place> places{{10, 5, 6}, {10, 7, 9}, {10, 9, 15}};
@@ -213,7 +213,7 @@ TEST_F(Menus34, CodesForItemsAboveTheCountAreIgnored) {
   EXPECT_EQ(selected, 1);  // only the zone with 301 moved it
 }
 
-TEST_F(Menus34, CountsAndSelectionsOutsideTheLimits) {
+TEST_F(Menus, CountsAndSelectionsOutsideTheLimits) {
   MenuTexts many;
   for (std::size_t i = 0; i < many.size(); ++i)
     many[i] = pc::ShortString::Char(static_cast<std::uint8_t>('A' + i));
@@ -238,7 +238,7 @@ TEST_F(Menus34, CountsAndSelectionsOutsideTheLimits) {
   }
 }
 
-TEST_F(Menus34, TextsAreCutAtSeventyCharacters) {
+TEST_F(Menus, TextsAreCutAtSeventyCharacters) {
   MenuTexts texts = Texts({"", "x"});
   texts[0] = pc::ShortString(std::string(100, 'a'));
   std::uint8_t selected = 1, first_draw = 1;
@@ -250,7 +250,7 @@ TEST_F(Menus34, TextsAreCutAtSeventyCharacters) {
   EXPECT_EQ(s.Attr(71, 1), 0x07);
 }
 
-TEST_F(Menus34, FirstDrawAgainRepaintsAndRegistersTheItems) {
+TEST_F(Menus, FirstDrawAgainRepaintsAndRegistersTheItems) {
   std::uint8_t selected = 1, first_draw = 1;
   auto call = [&] {
     return HorizontalMenu(2, 26, 13, selected, 8, kColours, kTwoButtons, first_draw);
@@ -270,7 +270,7 @@ TEST_F(Menus34, FirstDrawAgainRepaintsAndRegistersTheItems) {
   EXPECT_EQ(HotLabels.count, 2);
 }
 
-TEST_F(Menus34, PointerVisibilityIsUnchangedAfterwards) {
+TEST_F(Menus, PointerVisibilityIsUnchangedAfterwards) {
   MouseShow();
   std::uint8_t selected = 1, first_draw = 1;
   HorizontalMenu(2, 26, 13, selected, 8, kColours, kTwoButtons, first_draw);
@@ -293,7 +293,7 @@ void ConfirmBar() {
   g_last = code;
 }
 
-TEST(MenuLoop34, KeysAndClicksOnARunningMenu) {
+TEST(MenuLoop, KeysAndClicksOnARunningMenu) {
   struct Case {
     const char* what;
     std::function<void(pc::Scenario&)> input;

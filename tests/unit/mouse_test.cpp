@@ -10,7 +10,7 @@
 namespace {
 using namespace tui;
 
-class Mouse35 : public ::testing::Test {
+class MouseDriver : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::ResetMachine();
@@ -32,7 +32,7 @@ class Mouse35 : public ::testing::Test {
   }
 };
 
-TEST_F(Mouse35, ResetReportsTheDriverAndHidesThePointer) {
+TEST_F(MouseDriver, ResetReportsTheDriverAndHidesThePointer) {
   EXPECT_TRUE(MousePresent);
   EXPECT_FALSE(pc::MousePointerVisible());
   std::uint16_t buttons = 0;
@@ -44,7 +44,7 @@ TEST_F(Mouse35, ResetReportsTheDriverAndHidesThePointer) {
   EXPECT_FALSE(pc::MousePointerVisible());
 }
 
-TEST_F(Mouse35, NoDriver) {
+TEST_F(MouseDriver, NoDriver) {
   pc::ResetMachine();
   InitTextUi();
   EXPECT_FALSE(MousePresent);
@@ -53,7 +53,7 @@ TEST_F(Mouse35, NoDriver) {
   EXPECT_EQ(buttons, 0);
 }
 
-TEST_F(Mouse35, ClickLatch) {
+TEST_F(MouseDriver, ClickLatch) {
   // held: one report; released and pressed again: a second
   EXPECT_EQ(Run({1, 1, 1, 0, 1, 1}), "100010");
   // both buttons together: nothing for either
@@ -67,7 +67,7 @@ TEST_F(Mouse35, ClickLatch) {
   EXPECT_EQ(Run({2, 2, 0, 2}, true), "1001");
 }
 
-TEST_F(Mouse35, PressAndReleaseBetweenPollsIsStillSeen) {
+TEST_F(MouseDriver, PressAndReleaseBetweenPollsIsStillSeen) {
   pc::MouseQueueChangeAtCell(5, 5, 1);
   pc::MouseQueueChangeAtCell(5, 5, 0);
   Poll();
@@ -77,7 +77,7 @@ TEST_F(Mouse35, PressAndReleaseBetweenPollsIsStillSeen) {
   EXPECT_TRUE(MouseNoButton());
 }
 
-TEST_F(Mouse35, CornerPositions) {
+TEST_F(MouseDriver, CornerPositions) {
   struct Case {
     int col, row;
   } cases[] = {{1, 1}, {80, 25}, {40, 13}};

@@ -12,7 +12,7 @@ namespace {
 using namespace tui;
 using pc::CaptureScreen;
 
-class Screen31 : public ::testing::Test {
+class Screen : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::ResetMachine();
@@ -20,7 +20,7 @@ class Screen31 : public ::testing::Test {
   }
 };
 
-TEST_F(Screen31, LineFramesByStyle) {
+TEST_F(Screen, LineFramesByStyle) {
   struct Case {
     int style;
     const char* top;
@@ -38,7 +38,7 @@ TEST_F(Screen31, LineFramesByStyle) {
   }
 }
 
-TEST_F(Screen31, CharFrameIsTheSameForExchangedCorners) {
+TEST_F(Screen, CharFrameIsTheSameForExchangedCorners) {
   DrawCharFrame('*', 3, 2, 7, 5);
   pc::Screen a = CaptureScreen();
   pc::ResetMachine();
@@ -50,7 +50,7 @@ TEST_F(Screen31, CharFrameIsTheSameForExchangedCorners) {
   EXPECT_EQ(a.Text(3, 5, 5), "*****");
 }
 
-TEST_F(Screen31, FillWithLeftGreaterThanRightGoesRightFromLeft) {
+TEST_F(Screen, FillWithLeftGreaterThanRightGoesRightFromLeft) {
   FillCharRect('#', 10, 2, 7, 3);
   pc::Screen s = CaptureScreen();
   EXPECT_EQ(s.Text(9, 2, 6), " #### ");  // columns 10..13
@@ -60,14 +60,14 @@ TEST_F(Screen31, FillWithLeftGreaterThanRightGoesRightFromLeft) {
   EXPECT_FALSE(CaptureScreen().Contains("#"));
 }
 
-TEST_F(Screen31, WriteCharRunOfZeroStillMovesTheCursor) {
+TEST_F(Screen, WriteCharRunOfZeroStillMovesTheCursor) {
   WriteCharRun('x', 12, 7, 0);
   EXPECT_EQ(pc::ConsoleWhereX(), 12);
   EXPECT_EQ(pc::ConsoleWhereY(), 7);
   EXPECT_FALSE(CaptureScreen().Contains("x"));
 }
 
-TEST_F(Screen31, AttrRunsChangeAttributesOnlyInBothDirections) {
+TEST_F(Screen, AttrRunsChangeAttributesOnlyInBothDirections) {
   WriteAt("abcd"_cp, 5, 5);
   WriteAt("e"_cp, 5, 6);
   PaintAttrRun(1, 5, 5, 3, 14, 1);
@@ -86,7 +86,7 @@ TEST_F(Screen31, AttrRunsChangeAttributesOnlyInBothDirections) {
   EXPECT_EQ(CaptureScreen().Attr(2, 1), 0xCF);
 }
 
-TEST_F(Screen31, CursorHideAndShowPairs) {
+TEST_F(Screen, CursorHideAndShowPairs) {
   // Show before any hide sets start 0, end 0.
   ShowCursor(true);
   EXPECT_EQ(pc::BiosReadCursor(0).start_line, 0);
@@ -106,7 +106,7 @@ TEST_F(Screen31, CursorHideAndShowPairs) {
   EXPECT_EQ(pc::BiosReadCursor(0).start_line, 0x20);
 }
 
-TEST(Strings31, IntToText) {
+TEST(Strings, IntToText) {
   struct Case {
     std::int32_t v;
     const char* text;
@@ -115,14 +115,14 @@ TEST(Strings31, IntToText) {
   for (auto c : cases) EXPECT_EQ(IntToText(c.v).ToUtf8(), c.text);
 }
 
-TEST(Strings31, SpacesAndRemoveSpaces) {
+TEST(Strings, SpacesAndRemoveSpaces) {
   EXPECT_TRUE(Spaces(0).empty());
   EXPECT_EQ(Spaces(3), "   "_cp);
   EXPECT_TRUE(RemoveSpaces(""_cp).empty());
   EXPECT_EQ(RemoveSpaces("  a b\tc  "_cp), "ab\tc"_cp);  // tabs stay
 }
 
-TEST(Strings31, NormalizePath) {
+TEST(Strings, NormalizePath) {
   struct Case {
     const char* in;
     const char* out;
@@ -137,12 +137,12 @@ TEST(Strings31, NormalizePath) {
   for (auto c : cases) EXPECT_EQ(NormalizePath(ShortString::FromUtf8(c.in)).ToUtf8(), c.out) << c.in;
 }
 
-TEST(Longs31, MaxMin) {
+TEST(Longs, MaxMin) {
   EXPECT_EQ(MaxLong(-3, 2), 2);
   EXPECT_EQ(MinLong(-3, 2), -3);
 }
 
-TEST_F(Screen31, ToneGoesToTheSpeaker) {
+TEST_F(Screen, ToneGoesToTheSpeaker) {
   Tone(500, 200);
   ASSERT_EQ(pc::TheMachine().tone_log.size(), 1u);
   EXPECT_EQ(pc::TheMachine().tone_log[0].duration_ms, 200u);

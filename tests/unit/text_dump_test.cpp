@@ -23,7 +23,7 @@ using namespace tui;
 namespace fs = std::filesystem;
 
 // Each test works in a fresh current directory, where the dump goes.
-class TextDump33 : public ::testing::Test {
+class TextDump : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::ResetMachine();
@@ -52,7 +52,7 @@ class TextDump33 : public ::testing::Test {
   fs::path old_dir_, dir_;
 };
 
-TEST_F(TextDump33, CtrlSWritesTheCharactersOfEveryRow) {
+TEST_F(TextDump, CtrlSWritesTheCharactersOfEveryRow) {
   // Every row different, attributes that must not appear, and the bytes that
   // a text file must carry as they are (control glyphs, Cyrillic, CR, LF).
   for (int row = 1; row <= 25; ++row)
@@ -75,7 +75,7 @@ TEST_F(TextDump33, CtrlSWritesTheCharactersOfEveryRow) {
   EXPECT_EQ(dump, expected);
 }
 
-TEST_F(TextDump33, AnExistingDumpIsReplaced) {
+TEST_F(TextDump, AnExistingDumpIsReplaced) {
   {
     std::ofstream old(dir_ / "scr", std::ios::binary);
     old << std::string(5000, 'x');
@@ -88,14 +88,14 @@ TEST_F(TextDump33, AnExistingDumpIsReplaced) {
   EXPECT_EQ(dump.substr(6, 74), std::string(74, ' '));
 }
 
-TEST_F(TextDump33, NoDumpOnAGraphicsScreen) {
+TEST_F(TextDump, NoDumpOnAGraphicsScreen) {
   pc::TheMachine().graphics_active = true;
   EXPECT_EQ(PressCtrlS(), -19);
   EXPECT_FALSE(fs::exists(dir_ / "scr"));
   EXPECT_TRUE(pc::TheMachine().tone_log.empty());
 }
 
-TEST_F(TextDump33, AFailureToWriteIsTheRunTimeErrorReport) {
+TEST_F(TextDump, AFailureToWriteIsTheRunTimeErrorReport) {
   struct Case {
     const char* what;
     void (*prepare)(const fs::path& dir);

@@ -20,7 +20,7 @@ using pc::CaptureScreen;
 constexpr WindowColours kRedWindow{15, 4, 15, 4, 8, 0};
 constexpr WindowColours kBlueWindow{14, 1, 15, 3, 7, 0};
 
-class Windows32 : public ::testing::Test {
+class Windows : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::ResetMachine();
@@ -40,7 +40,7 @@ class Windows32 : public ::testing::Test {
   static std::size_t HeapInUse() { return pc::TheMachine().heap_in_use; }
 };
 
-TEST_F(Windows32, OpenSavesTheWindowWithItsShadowAndShadesExactlyTheShadowCells) {
+TEST_F(Windows, OpenSavesTheWindowWithItsShadowAndShadesExactlyTheShadowCells) {
   const pc::Screen before = CaptureScreen();
   ScreenRegion region;
   OpenWindow(region, 1, 19, 5, 61, 15, kRedWindow, "N"_cp);
@@ -76,7 +76,7 @@ TEST_F(Windows32, OpenSavesTheWindowWithItsShadowAndShadesExactlyTheShadowCells)
   EXPECT_TRUE(region.block.empty());
 }
 
-TEST_F(Windows32, TitleIsCentredWithHalvesGoingToTheEvenNeighbour) {
+TEST_F(Windows, TitleIsCentredWithHalvesGoingToTheEvenNeighbour) {
   struct Case {
     int left, right;
     std::string title;
@@ -102,7 +102,7 @@ TEST_F(Windows32, TitleIsCentredWithHalvesGoingToTheEvenNeighbour) {
   }
 }
 
-TEST_F(Windows32, NoTitleLeavesTheTopEdgeAsTheFrameDrewIt) {
+TEST_F(Windows, NoTitleLeavesTheTopEdgeAsTheFrameDrewIt) {
   for (const char* title : {"N", ""}) {
     pc::ResetMachine();
     InitTextUi();
@@ -116,7 +116,7 @@ TEST_F(Windows32, NoTitleLeavesTheTopEdgeAsTheFrameDrewIt) {
   EXPECT_EQ(CaptureScreen().Text(3, 2, 6), "╔═NN═╗");
 }
 
-TEST_F(Windows32, TitleWiderThanTheFrameIsCutAtItsCorners) {
+TEST_F(Windows, TitleWiderThanTheFrameIsCutAtItsCorners) {
   DrawWindow(2, 10, 5, 14, 9, kRedWindow, "ABCDEFGHIJ"_cp);
   const pc::Screen s = CaptureScreen();
   EXPECT_EQ(s.Text(10, 5, 5), "ABCDE");
@@ -124,7 +124,7 @@ TEST_F(Windows32, TitleWiderThanTheFrameIsCutAtItsCorners) {
   EXPECT_NE(s.Text(10, 6, 1), "F");
 }
 
-TEST_F(Windows32, FrameStyles) {
+TEST_F(Windows, FrameStyles) {
   struct Case {
     int style;
     const char* top;
@@ -156,7 +156,7 @@ TEST_F(Windows32, FrameStyles) {
   }
 }
 
-TEST_F(Windows32, DrawWindowLeavesTheOutputWindowAndColoursOnTheInside) {
+TEST_F(Windows, DrawWindowLeavesTheOutputWindowAndColoursOnTheInside) {
   DrawWindow(1, 19, 5, 61, 15, kBlueWindow, " Заголовок "_cp);
   const pc::ConsoleRect w = pc::ConsoleWindowRect();
   EXPECT_EQ(w.left, 20);
@@ -170,7 +170,7 @@ TEST_F(Windows32, DrawWindowLeavesTheOutputWindowAndColoursOnTheInside) {
   EXPECT_EQ(CaptureScreen().Text(20, 6, 5), "текст");
 }
 
-TEST_F(Windows32, WindowWithoutInsideClearsNothingElse) {
+TEST_F(Windows, WindowWithoutInsideClearsNothingElse) {
   const pc::Screen before = CaptureScreen();
   DrawWindow(2, 10, 3, 11, 4, kBlueWindow, "N"_cp);  // 2 x 2
   const pc::Screen s = CaptureScreen();
@@ -180,7 +180,7 @@ TEST_F(Windows32, WindowWithoutInsideClearsNothingElse) {
   EXPECT_EQ(s.Char(40, 20), before.Char(40, 20));
 }
 
-TEST_F(Windows32, OverlappingWindowsClosedInReverseGiveTheScreenBackExactly) {
+TEST_F(Windows, OverlappingWindowsClosedInReverseGiveTheScreenBackExactly) {
   const pc::Screen before = CaptureScreen();
   ScreenRegion first, second;
   OpenWindow(first, 1, 10, 4, 50, 14, kRedWindow, " Первое "_cp);
@@ -198,7 +198,7 @@ TEST_F(Windows32, OverlappingWindowsClosedInReverseGiveTheScreenBackExactly) {
   EXPECT_EQ(HeapInUse(), 0u);
 }
 
-TEST_F(Windows32, WholeScreenRoundTrip) {
+TEST_F(Windows, WholeScreenRoundTrip) {
   const pc::Screen before = CaptureScreen();
   ScreenRegion region;
   SaveRegion(1, 1, 80, 25, region);
@@ -217,7 +217,7 @@ TEST_F(Windows32, WholeScreenRoundTrip) {
   EXPECT_EQ(CaptureScreen().cells, before.cells);
 }
 
-TEST_F(Windows32, RunningOutOfHeapIsTheHeapOverflowReport) {
+TEST_F(Windows, RunningOutOfHeapIsTheHeapOverflowReport) {
   pc::SetHeapLimit(1000);
   ScreenRegion region;
   try {
@@ -231,7 +231,7 @@ TEST_F(Windows32, RunningOutOfHeapIsTheHeapOverflowReport) {
   EXPECT_EQ(HeapInUse(), 1000u);
 }
 
-TEST_F(Windows32, RegionsAddressTheVideoPage) {
+TEST_F(Windows, RegionsAddressTheVideoPage) {
   pc::PokeVideo(0x1000 + pc::CellOffset(2, 1), 'P');  // page 1
   VideoPage = 1;
   ScreenRegion region;
@@ -248,7 +248,7 @@ TEST_F(Windows32, RegionsAddressTheVideoPage) {
   CloseWindow(window, 5, 5, 9, 9);
 }
 
-TEST_F(Windows32, RectanglesOutsideTheLimitsStayInsideTheBlockAndTheScreen) {
+TEST_F(Windows, RectanglesOutsideTheLimitsStayInsideTheBlockAndTheScreen) {
   ScreenRegion region;
   SaveRegion(10, 5, 5, 8, region);  // reversed: nothing saved
   EXPECT_TRUE(region.block.empty());
@@ -273,7 +273,7 @@ TEST_F(Windows32, RectanglesOutsideTheLimitsStayInsideTheBlockAndTheScreen) {
   EXPECT_EQ(CaptureScreen().cells, now.cells);
 }
 
-TEST_F(Windows32, PointerVisibilityIsUnchangedAfterwards) {
+TEST_F(Windows, PointerVisibilityIsUnchangedAfterwards) {
   pc::ResetMachine();
   pc::MouseInstallDriver(true);
   InitTextUi();

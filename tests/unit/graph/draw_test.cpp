@@ -62,11 +62,11 @@ TEST_F(NoGraphTest, TheDriverFileIsFoundWhateverItsCase) {
 }
 
 TEST_F(NoGraphTest, InitGraphLooksInTheDirectoryGiven) {
-  std::filesystem::create_directory(Dir() / "bgi");
-  Touch("bgi/EGAVGA.BGI");
+  std::filesystem::create_directory(Dir() / "drivers");
+  Touch("drivers/EGAVGA.BGI");
   std::filesystem::remove(Dir() / "egavga.bgi");
   int driver = pc::kDetect, mode = 0;
-  pc::InitGraph(driver, mode, pc::ShortString("bgi"));
+  pc::InitGraph(driver, mode, pc::ShortString("drivers"));
   EXPECT_EQ(pc::GraphResult(), pc::kGrOk);
 }
 
