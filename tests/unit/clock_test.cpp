@@ -13,7 +13,7 @@
 namespace {
 using namespace tui;
 
-class Clock : public ::testing::Test {
+class OnScreenClock : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::ResetMachine();
@@ -35,7 +35,7 @@ TEST(ClockText, NoLeadingZerosAndPaddedToEight) {
   for (const Case& c : cases) EXPECT_EQ(ClockText(c.h, c.m, c.s).ToUtf8(), c.text);
 }
 
-TEST_F(Clock, DrawnStraightIntoVideoMemoryAfterTheClockColumn) {
+TEST_F(OnScreenClock, DrawnStraightIntoVideoMemoryAfterTheClockColumn) {
   pc::UseVirtualClock(9, 5, 3);
   pc::ConsoleGotoXY(5, 5);
   SetClock(72, 25, 0, 7);
@@ -53,7 +53,7 @@ TEST_F(Clock, DrawnStraightIntoVideoMemoryAfterTheClockColumn) {
   EXPECT_EQ(Shown(), "12:34:56");
 }
 
-TEST_F(Clock, RedrawnOnlyWhenTheTextChanges) {
+TEST_F(OnScreenClock, RedrawnOnlyWhenTheTextChanges) {
   pc::UseVirtualClock(12, 34, 56);
   SetClock(72, 25, 0, 7);
   GetEvent();
@@ -78,7 +78,7 @@ TEST_F(Clock, RedrawnOnlyWhenTheTextChanges) {
   EXPECT_EQ(Shown(), "12:34:57");
 }
 
-TEST_F(Clock, OffAfterStartUp) {
+TEST_F(OnScreenClock, OffAfterStartUp) {
   pc::UseVirtualClock(12, 34, 56);
   SetClock(72, 25, 0, 7);
   GetEvent();
@@ -90,7 +90,7 @@ TEST_F(Clock, OffAfterStartUp) {
   EXPECT_EQ(Shown(), "#2:34:56");
 }
 
-TEST_F(Clock, OtherPlacesAndColours) {
+TEST_F(OnScreenClock, OtherPlacesAndColours) {
   pc::UseVirtualClock(8, 0, 0);
   SetClock(1, 1, 15, 12);  // paper 12 sets the blink bit
   GetEvent();
@@ -110,7 +110,7 @@ TEST_F(Clock, OtherPlacesAndColours) {
   EXPECT_EQ(pc::CaptureScreen().Text(1, 1, 10), " 8:0:0    ");
 }
 
-TEST_F(Clock, NothingOnTheTextPageInGraphicsMode) {
+TEST_F(OnScreenClock, NothingOnTheTextPageInGraphicsMode) {
   pc::UseVirtualClock(12, 34, 56);
   pc::TheMachine().graphics_active = true;
   SetClock(72, 25, 0, 7);
