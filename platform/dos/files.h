@@ -55,6 +55,7 @@ enum DosResult : int {
   kDosTooManyOpenFiles = 4,
   kDosAccessDenied = 5,
   kDosInvalidDrive = 15,
+  kDosLockViolation = 33,  // another open file holds a lock on it
   kDosDiskReadError = 100,
   kDosDiskWriteError = 101,
   kDosFileNotOpen = 103,
@@ -83,6 +84,11 @@ struct FileIdentity {
 // destination is its source.
 std::optional<FileIdentity> IdentityOf(const ShortString& dos_path);
 
+// Whether opening follows a symbolic link in the final name. Creating never
+// does: Create (of either file kind) over a link fails with 5 and writes
+// nothing through it.
+enum class FinalLink { kFollow, kRefuse };
+
 // A file of fixed-size records (record size 1 for block files). Unbuffered:
 // every Read and Write goes to the host at once, so pass large buffers (many
 // records) for speed. Closed by its destructor when still open.
@@ -96,9 +102,10 @@ class RecordFile {
   RecordFile& operator=(RecordFile&& other) noexcept;
 
   // Opens an existing file for reading and writing, positioned at record 0.
-  // 2 when it does not exist, 5 when it is read-only or a directory. An open
-  // file is closed first.
-  int Open(const ShortString& dos_path);
+  // 2 when it does not exist, 5 when it is read-only, a directory or another
+  // kind of non-file, or (FinalLink::kRefuse) a symbolic link. An open file is
+  // closed first.
+  int Open(const ShortString& dos_path, FinalLink link = FinalLink::kFollow);
   // Creates the file, or empties an existing one; open for reading and
   // writing at record 0. 150 in a write-protected directory, 5 over a
   // read-only file or a directory, 3 when its directory is missing.
@@ -127,8 +134,30 @@ class RecordFile {
   // fsync of the directory that holds the file, so that the entry of a file
   // created in this run survives a power cut.
   int FlushDirectory();
+  // Closes the file; its lock, if any, goes with it.
   int Close();
   bool IsOpen() const;
+
+  // An exclusive lock on the whole file, tried once: 0, or 33 while another
+  // open file (in this or any other process, on this or, through a network
+  // file system that passes locks on, another machine) holds a lock on it.
+  // The lock belongs to this open file: it ends with Close, or with the
+  // process however it ends, and is never left behind. A file opened on a
+  // write-protected medium takes a shared lock (it can be neither written nor
+  // deleted). 5 on a file system that cannot lock.
+  int Lock();
+  // True when the open file no longer has a name on the host: deleted by
+  // someone else since it was opened.
+  bool Deleted() const;
+  // Deletes the file that dos_path names now, but only when that is still
+  // this open file (same device and inode, and the final name not a link):
+  // otherwise 5, and nothing is deleted. The file stays open, with its lock,
+  // until Close. Other failures as DeleteFile.
+  int DeleteOpened(const ShortString& dos_path);
+  // Gives this open file the permission bits of another open file, less the
+  // process's umask, as cp does.
+  int SetPermissionsOf(const RecordFile& source);
+
   std::size_t RecordSize() const { return record_size_; }
   std::optional<FileIdentity> Identity() const;
   const std::filesystem::path& HostPath() const { return host_path_; }
@@ -207,7 +236,7 @@ bool FileExists(const ShortString& dos_path);
 // Tests: every file operation appends a line to the log while one is set, in
 // order: "<op> <host path>", with the count of records (RecordFile read and
 // write) or bytes (TextFile write) after it, and " error <code>" after a
-// failure. Operations: open, create, read, write, flush, flushdir, close,
+// failure. Operations: open, create, read, write, flush, flushdir, close, lock, chmod,
 // delete, mkdir. A path that did not resolve is logged as its DOS text.
 // nullptr switches logging off.
 void SetFileOperationLog(std::vector<std::string>* log);

@@ -89,13 +89,19 @@ int ResultFromErrno(int err, int if_missing, int if_io) {
   }
 }
 
+int ResultFromNoFollowOpen(int err, int if_missing, int if_io) {
+  return err == ELOOP ? kDosAccessDenied : ResultFromErrno(err, if_missing, if_io);
+}
+
 int CreateOrEmpty(const Target& target, int& fd) {
   fd = -1;
+  if (target.link) return kDosAccessDenied;
   if (target.exists && !S_ISREG(target.st.st_mode)) return kDosAccessDenied;
   if (int r = CheckDirectoryWritable(target.parent); r != kDosOk) return r;
   if (target.exists && !ModeAllowsWrite(target.st)) return kDosAccessDenied;
-  fd = ::open(target.host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return ResultFromErrno(errno, kDosPathNotFound, kDosDiskWriteError);
+  // O_NOFOLLOW: a link put in place after the look-up is refused too.
+  fd = ::open(target.host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return ResultFromNoFollowOpen(errno, kDosPathNotFound, kDosDiskWriteError);
   return kDosOk;
 }
 

@@ -23,6 +23,7 @@ struct Target {
   std::filesystem::path host;    // the host path (existing names in their host spelling)
   std::filesystem::path parent;  // the host directory that holds it
   bool exists = false;
+  bool link = false;  // the final name is a symbolic link (dangling or not)
   struct stat st {};  // valid when exists (stat, following symbolic links)
 };
 
@@ -56,7 +57,8 @@ int ResultFromErrno(int err, int if_missing, int if_io);
 
 // Creates the file of target, or empties an existing one, for reading and
 // writing. Refuses directories and other non-files (5), write-protected
-// directories (150), read-only files (5).
+// directories (150), read-only files (5), and a final symbolic link (5):
+// nothing is ever created or emptied through a link.
 int CreateOrEmpty(const Target& target, int& fd);
 
 // Reads until the buffer is full or the file ends; bytes_done tells how many
@@ -67,6 +69,10 @@ int WriteAt(int fd, std::span<const std::uint8_t> buffer, std::int64_t offset,
             std::size_t& bytes_done);
 // Writes the whole buffer at the file's position.
 int WriteAll(int fd, std::span<const std::uint8_t> buffer);
+
+// The result of a failed open that was not to follow a final symbolic link:
+// a link found there (ELOOP) is refused as access denied.
+int ResultFromNoFollowOpen(int err, int if_missing, int if_io);
 
 // fsync of a host directory; a file system that cannot sync directories
 // (EINVAL) counts as done.

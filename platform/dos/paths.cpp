@@ -176,6 +176,8 @@ int Locate(const ShortString& dos_path, Target& target) {
   target.parent = target.host.parent_path();
   if (target.parent.empty()) target.parent = ".";
   target.exists = ::stat(target.host.c_str(), &target.st) == 0;
+  struct stat own {};
+  target.link = ::lstat(target.host.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
   return kDosOk;
 }
 

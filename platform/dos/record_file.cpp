@@ -41,24 +41,35 @@ bool RecordFile::IsOpen() const {
   return fd_ >= 0;
 }
 
-int RecordFile::Open(const ShortString& dos_path) {
+int RecordFile::Open(const ShortString& dos_path, FinalLink link) {
   if (IsOpen()) Close();
   dosfs::Target t;
   int r = dosfs::Locate(dos_path, t);
+  const bool refuse_link = link == FinalLink::kRefuse;
+  if (r == kDosOk && refuse_link && t.link) r = kDosAccessDenied;
   if (r == kDosOk && !t.exists) r = kDosFileNotFound;
   if (r == kDosOk && !S_ISREG(t.st.st_mode)) r = kDosAccessDenied;
   if (r == kDosOk && !dosfs::ModeAllowsWrite(t.st)) r = kDosAccessDenied;
   int fd = -1;
   bool write_protected = false;
   if (r == kDosOk) {
-    fd = ::open(t.host.c_str(), O_RDWR | O_CLOEXEC);
+    // O_NOFOLLOW also refuses a link put in place after the look-up.
+    const int flags = O_CLOEXEC | (refuse_link ? O_NOFOLLOW : 0);
+    fd = ::open(t.host.c_str(), O_RDWR | flags);
     if (fd < 0 && errno == EROFS) {
       // A read-only mounted file system is a write-protected disk: the file
       // opens and its writes fail.
-      fd = ::open(t.host.c_str(), O_RDONLY | O_CLOEXEC);
+      fd = ::open(t.host.c_str(), O_RDONLY | flags);
       write_protected = true;
     }
-    if (fd < 0) r = dosfs::ResultFromErrno(errno, kDosFileNotFound, kDosDiskReadError);
+    if (fd < 0) r = dosfs::ResultFromNoFollowOpen(errno, kDosFileNotFound, kDosDiskReadError);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+      // Replaced by something else than a file between the look-up and the open.
+      ::close(fd);
+      fd = -1;
+      r = kDosAccessDenied;
+    }
   }
   if (r != kDosOk) {
     dosfs::LogResult("open", t, dos_path, r);

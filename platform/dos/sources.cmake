@@ -4,6 +4,7 @@ target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/paths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/record_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/record_file_sharing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_lines.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_ops.cpp)
