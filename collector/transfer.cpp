@@ -4,6 +4,7 @@
 
 #include "collector/karvelo.h"
 #include "collector/texts.h"
+#include "platform/dos/clock.h"
 #include "platform/text/console.h"
 #include "tui/events.h"
 #include "tui/screen.h"
@@ -107,33 +108,74 @@ bool AppendRecords(KarveloState& s, pc::RecordFile& source, std::int64_t target_
   return true;
 }
 
-}  // namespace
+// How long a transfer waits for a file that another collector is working on.
+constexpr std::int64_t kLockWaitMs = 30'000;
+constexpr unsigned kLockRetryMs = 50;
 
-void TransferResults(KarveloState& s) {
-  pc::RecordFile source(kRecordSize);
-  s.record_total = 0;
-  bool ok = source.Open(s.source_path) == pc::kDosOk;
+// Takes the file's lock, waiting while another collector holds it. The wait
+// is a string of short delays, so the screen stays alive and a stop request
+// ends the program there. False when the lock cannot be had: held past the
+// limit, or a file system that cannot lock.
+bool LockWaiting(pc::RecordFile& file) {
+  std::int64_t waited = 0;
+  for (;;) {
+    const int result = file.Lock();
+    if (result == pc::kDosOk) return true;
+    if (result != pc::kDosLockViolation || waited >= kLockWaitMs) return false;
+    // Measured per delay, so that a time of day passing midnight cannot
+    // make the wait endless.
+    const std::int64_t before = pc::ClockMs();
+    pc::Delay(kLockRetryMs);
+    const std::int64_t step = pc::ClockMs() - before;
+    waited += step > 0 ? step : kLockRetryMs;
+  }
+}
+
+// Reads the floppy's records into the central file and makes them durable.
+// The floppy's file is locked for the whole transfer, so that a second
+// collector given the same floppy waits and then finds the file gone; the
+// central file is locked from before its end is taken until the records are
+// on stable storage, so that collectors sharing it append one after another.
+bool CopyRecords(KarveloState& s, pc::RecordFile& source) {
   // The central file named as the floppy's file is never read into itself
   // nor deleted.
-  if (ok && source.Identity() && source.Identity() == s.target.Identity()) ok = false;
-  if (ok && source.Size(s.record_total) != pc::kDosOk) ok = false;
-
+  if (source.Identity() && source.Identity() == s.target.Identity()) return false;
+  if (!LockWaiting(source) || source.Deleted()) return false;
+  if (source.Size(s.record_total) != pc::kDosOk) return false;
+  if (!LockWaiting(s.target)) return false;
+  // The end is taken afresh: another collector, or anyone else, may have
+  // appended since the last transfer.
   std::int64_t target_start = 0;
-  if (ok && s.target.Size(target_start) != pc::kDosOk) ok = false;
+  bool ok = s.target.Size(target_start) == pc::kDosOk && s.target.Seek(target_start) == pc::kDosOk;
   if (ok) ok = AppendRecords(s, source, target_start);
-  // Everything appended is on stable storage before the floppy's copy goes.
   if (ok && s.record_total > 0 && s.target.Flush() != pc::kDosOk) ok = false;
   if (ok && s.target_created) {
     if (s.target.FlushDirectory() != pc::kDosOk) ok = false;
     if (ok) s.target_created = false;
   }
-  if (!ok) {
+  s.target.Unlock();
+  return ok;
+}
+
+}  // namespace
+
+void TransferResults(KarveloState& s) {
+  pc::RecordFile source(kRecordSize);
+  s.record_total = 0;
+  // A link in the floppy's place is refused: it could lead anywhere on this
+  // machine, and what is collected may be read by others.
+  const bool opened = source.Open(s.source_path, pc::FinalLink::kRefuse) == pc::kDosOk;
+  if (!opened || !CopyRecords(s, source)) {
     ReadFailure(s);
     source.Close();
     return;
   }
-  const bool closed = source.Close() == pc::kDosOk;
-  if (!closed || pc::DeleteFile(s.source_path) != pc::kDosOk) DeleteFailure(s);
+  // Everything appended is on stable storage before the floppy's copy goes;
+  // it goes while still locked, and only when its name still means the file
+  // that was copied (a floppy changed meanwhile keeps its new file).
+  const bool deleted = source.DeleteOpened(s.source_path) == pc::kDosOk;
+  source.Close();
+  if (!deleted) DeleteFailure(s);
   WipeProgress();
 }
 

@@ -146,6 +146,8 @@ class RecordFile {
   // write-protected medium takes a shared lock (it can be neither written nor
   // deleted). 5 on a file system that cannot lock.
   int Lock();
+  // Gives the lock up; the file stays open.
+  int Unlock();
   // True when the open file no longer has a name on the host: deleted by
   // someone else since it was opened.
   bool Deleted() const;
@@ -236,7 +238,7 @@ bool FileExists(const ShortString& dos_path);
 // Tests: every file operation appends a line to the log while one is set, in
 // order: "<op> <host path>", with the count of records (RecordFile read and
 // write) or bytes (TextFile write) after it, and " error <code>" after a
-// failure. Operations: open, create, read, write, flush, flushdir, close, lock, chmod,
+// failure. Operations: open, create, read, write, flush, flushdir, close, lock, unlock, chmod,
 // delete, mkdir. A path that did not resolve is logged as its DOS text.
 // nullptr switches logging off.
 void SetFileOperationLog(std::vector<std::string>* log);
