@@ -1,0 +1,255 @@
+// The real Karvelo beside other collectors and hostile floppies: several
+// processes on one central file, a lock held by someone else, a collector
+// killed mid-transfer, floppies changed under a transfer and links.
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Key;
+using e2e::Ms;
+using e2e::Session;
+
+constexpr std::size_t kRecord = 84;
+
+// n records, each different from every other record of any seed: the seed
+// and the record's number are written into it.
+std::string Records(std::uint32_t n, std::uint32_t seed) {
+  std::string out(n * kRecord, '\0');
+  for (std::uint32_t i = 0; i < n; ++i) {
+    char* r = out.data() + i * kRecord;
+    std::memcpy(r, &seed, 4);
+    std::memcpy(r + 4, &i, 4);
+    for (std::size_t b = 8; b < kRecord; ++b) r[b] = static_cast<char>((seed * 31 + i + b) & 0xFF);
+  }
+  return out;
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Someone else's lock on a file, as another collector holds it.
+class OtherHolder {
+ public:
+  explicit OtherHolder(const fs::path& path) : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    locked_ = fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &lock) == 0;
+  }
+  ~OtherHolder() { Release(); }
+  OtherHolder(const OtherHolder&) = delete;
+  OtherHolder& operator=(const OtherHolder&) = delete;
+  bool locked() const { return locked_; }
+  void Release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+  bool locked_ = false;
+};
+
+class KarveloSharingE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "karvelo-sharing-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root_ = tmpl;
+    teacher_ = root_ / "teacher";
+    fs::create_directories(teacher_);
+    for (const char* f : {"floppy1", "floppy2"}) fs::create_directories(root_ / f);
+    WriteFile(teacher_ / "dozorn.pth", "x\r\n\r\n");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  fs::path Floppy(int n = 1) const { return root_ / ("floppy" + std::to_string(n)); }
+  fs::path Central() const { return teacher_ / "prohod.out"; }
+
+  // Karvelo in the teacher's directory with the given floppy as drive A:.
+  std::unique_ptr<Session> Start(int floppy = 1) {
+    e2e::SessionOptions o;
+    o.working_directory = teacher_;
+    o.env = {{"KVALIKS_DRIVE_A", Floppy(floppy).string()},
+             {"KVALIKS_DRIVE_C", (root_ / "c").string()}};
+    return std::make_unique<Session>(std::vector<std::string>{KARVELO_PATH, "a:"}, o);
+  }
+  static bool MainScreen(Session& s) { return s.WaitForTextAt(7, 25, "Для выхода из утилиты"); }
+  // After a transfer: the floppy's file gone and the progress line wiped.
+  static bool TransferDone(Session& s, const fs::path& floppy_file, Ms timeout = Ms(60000)) {
+    return s.WaitUntil([&] { return !fs::exists(floppy_file) && s.Text(1, 2, 3) == "▒▒▒"; },
+                       timeout);
+  }
+  static void EndWork(Session& s) {
+    s.Press(Key::kEsc);
+    s.Press(Key::kEnter);
+    auto exit = s.WaitExit();
+    ASSERT_TRUE(exit && exit->exited) << s.Dump();
+    EXPECT_EQ(exit->code, 0);
+    EXPECT_FALSE(s.State().alternate_screen);
+  }
+
+  fs::path root_, teacher_;
+};
+
+TEST_F(KarveloSharingE2E, TwoCollectorsOnOneCentralFileKeepEveryRecord) {
+  const std::string old = Records(5, 100), one = Records(200'000, 1), two = Records(200'000, 2);
+  WriteFile(Central(), old);
+  WriteFile(Floppy(1) / "prohod.out", one);
+  WriteFile(Floppy(2) / "prohod.out", two);
+  auto a = Start(1);
+  auto b = Start(2);
+  ASSERT_TRUE(MainScreen(*a)) << a->Dump();
+  ASSERT_TRUE(MainScreen(*b)) << b->Dump();
+  a->Press(Key::kEnter);
+  b->Press(Key::kEnter);
+  ASSERT_TRUE(TransferDone(*a, Floppy(1) / "prohod.out")) << a->Dump();
+  ASSERT_TRUE(TransferDone(*b, Floppy(2) / "prohod.out")) << b->Dump();
+  EndWork(*a);
+  EndWork(*b);
+  const std::string central = ReadFile(Central());
+  ASSERT_EQ(central.size(), (5u + 400'000u) * kRecord);
+  // One transfer after the other, each whole.
+  EXPECT_TRUE(central == old + one + two || central == old + two + one);
+}
+
+TEST_F(KarveloSharingE2E, LockHeldByAnotherMakesTheTransferWaitThenGiveUp) {
+  WriteFile(Central(), Records(5, 100));
+  WriteFile(Floppy() / "prohod.out", Records(3, 1));
+  OtherHolder other(Central());
+  ASSERT_TRUE(other.locked());
+  auto s = Start();
+  ASSERT_TRUE(MainScreen(*s)) << s->Dump();
+  s->Press(Key::kEnter);
+  // The wait lasts about 30 s; the message comes after it.
+  ASSERT_TRUE(s->WaitForText("не может быть прочитан", Ms(90000))) << s->Dump();
+  EXPECT_EQ(ReadFile(Central()), Records(5, 100));
+  EXPECT_EQ(ReadFile(Floppy() / "prohod.out"), Records(3, 1));
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForTextAt(22, 5, " Копировать ")) << s->Dump();
+  // Once the lock is free, the same floppy goes through.
+  other.Release();
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(TransferDone(*s, Floppy() / "prohod.out")) << s->Dump();
+  EndWork(*s);
+  EXPECT_EQ(ReadFile(Central()), Records(5, 100) + Records(3, 1));
+}
+
+TEST_F(KarveloSharingE2E, SigtermWhileWaitingForTheLockEndsPromptly) {
+  WriteFile(Central(), Records(5, 100));
+  WriteFile(Floppy() / "prohod.out", Records(3, 1));
+  OtherHolder other(Central());
+  auto s = Start();
+  ASSERT_TRUE(MainScreen(*s)) << s->Dump();
+  s->Press(Key::kEnter);
+  s->Pump(Ms(300));
+  s->Signal(SIGTERM);
+  auto exit = s->WaitExit(Ms(10000));  // well inside the 30 s wait
+  ASSERT_TRUE(exit && exit->exited) << s->Dump();
+  EXPECT_EQ(exit->code, 128 + SIGTERM);
+  EXPECT_FALSE(s->State().alternate_screen);
+  EXPECT_EQ(ReadFile(Central()), Records(5, 100));
+  EXPECT_EQ(ReadFile(Floppy() / "prohod.out"), Records(3, 1));
+}
+
+// Killed outright mid-transfer: no lock is left behind, and every record is
+// in the central file or still on the floppy, so the next run collects it.
+TEST_F(KarveloSharingE2E, KilledMidTransferLosesNothing) {
+  const std::string old = Records(5, 100), floppy = Records(2'000'000, 1);
+  WriteFile(Central(), old);
+  WriteFile(Floppy() / "prohod.out", floppy);
+  {
+    auto s = Start();
+    ASSERT_TRUE(MainScreen(*s)) << s->Dump();
+    s->Press(Key::kEnter);
+    ASSERT_TRUE(s->WaitForText(" Скопировано :")) << s->Dump();
+    s->Signal(SIGKILL);
+    auto exit = s->WaitExit();
+    ASSERT_TRUE(exit && !exit->exited && exit->signal == SIGKILL);
+  }
+  ASSERT_EQ(ReadFile(Floppy() / "prohod.out"), floppy);
+  const std::uintmax_t after_kill = fs::file_size(Central());
+  {
+    auto s = Start();
+    ASSERT_TRUE(MainScreen(*s)) << s->Dump();
+    s->Press(Key::kEnter);
+    ASSERT_TRUE(TransferDone(*s, Floppy() / "prohod.out")) << s->Dump();
+    EndWork(*s);
+  }
+  // The old records, the whole records the killed run got to append, then
+  // the whole floppy.
+  const std::string central = ReadFile(Central());
+  const std::size_t copied_before = (after_kill - old.size()) / kRecord;
+  ASSERT_EQ(central.size(), old.size() + (copied_before + 2'000'000) * kRecord);
+  EXPECT_EQ(central.compare(0, old.size(), old), 0);
+  EXPECT_EQ(
+      central.compare(old.size(), copied_before * kRecord, floppy, 0, copied_before * kRecord), 0);
+  EXPECT_EQ(central.compare(central.size() - floppy.size(), floppy.size(), floppy), 0);
+}
+
+// Links and floppies changed under a transfer: nothing read through a link,
+// nothing deleted that was not copied, the central file never touched but
+// for the records appended.
+TEST_F(KarveloSharingE2E, LinksAndChangedFloppies) {
+  const fs::path floppy_file = Floppy() / "prohod.out";
+  const fs::path secret = root_ / "secret";
+  WriteFile(Central(), Records(5, 100));
+  WriteFile(secret, Records(2, 7));
+
+  // The floppy's file is a link to a private file of the teacher.
+  fs::create_symlink(secret, floppy_file);
+  auto s = Start();
+  ASSERT_TRUE(MainScreen(*s)) << s->Dump();
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForText("не может быть прочитан")) << s->Dump();
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForTextAt(22, 5, " Копировать ")) << s->Dump();
+  EXPECT_EQ(ReadFile(Central()), Records(5, 100));
+  fs::remove(floppy_file);
+
+  // The floppy's directory replaced by a link to the teacher's directory
+  // while the transfer waits for the central file.
+  WriteFile(floppy_file, Records(3, 1));
+  {
+    OtherHolder other(Central());
+    s->Press(Key::kEnter);
+    s->Pump(Ms(500));
+    fs::rename(Floppy(), root_ / "floppy1.old");
+    fs::create_directory_symlink(teacher_, Floppy());
+  }
+  ASSERT_TRUE(s->WaitForText("не может быть удален")) << s->Dump();
+  s->Press(Key::kEnter);
+  ASSERT_TRUE(s->WaitForTextAt(22, 5, " Копировать ")) << s->Dump();
+  EndWork(*s);
+  EXPECT_EQ(ReadFile(Central()), Records(5, 100) + Records(3, 1));
+  EXPECT_EQ(ReadFile(root_ / "floppy1.old" / "prohod.out"), Records(3, 1));
+}
+
+}  // namespace
