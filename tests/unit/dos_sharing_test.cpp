@@ -1,0 +1,135 @@
+// Files shared with others: symbolic links in the final name, record locks,
+// deleting only the file that was opened, permission bits of a copy.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/dos/files.h"
+#include "tests/unit/dos_fixture.h"
+
+namespace dos_test {
+namespace {
+
+using namespace pc;
+
+class DosSharing : public DosFixture {
+ protected:
+  void SetUp() override {
+    DosFixture::SetUp();
+    WriteBytes(root_ / "outside", "private");
+  }
+  // "name" as a link to the file "outside", or to a name that does not exist.
+  void Link(const char* name, bool dangling = false) {
+    fs::create_symlink(root_ / (dangling ? "nowhere" : "outside"), root_ / name);
+  }
+};
+
+// Nothing is created, emptied or written through a link in the final name,
+// whether it leads to a file or nowhere.
+TEST_F(DosSharing, CreatingRefusesAFinalLink) {
+  for (bool dangling : {false, true}) {
+    SCOPED_TRACE(dangling ? "dangling" : "to a file");
+    fs::remove(root_ / "rec");
+    fs::remove(root_ / "txt");
+    Link("rec", dangling);
+    Link("txt", dangling);
+    RecordFile rec(1);
+    EXPECT_EQ(rec.Create(Dos("rec")), kDosAccessDenied);
+    TextFile txt;
+    EXPECT_EQ(txt.Create(Dos("txt")), kDosAccessDenied);
+    EXPECT_EQ(ReadBytes(root_ / "outside"), "private");
+    EXPECT_FALSE(fs::exists(root_ / "nowhere"));
+  }
+}
+
+TEST_F(DosSharing, OpeningFollowsALinkOnlyWhenAllowed) {
+  Link("named");
+  RecordFile file(1);
+  EXPECT_EQ(file.Open(Dos("named")), kDosOk);
+  file.Close();
+  EXPECT_EQ(file.Open(Dos("named"), FinalLink::kRefuse), kDosAccessDenied);
+  EXPECT_FALSE(file.IsOpen());
+  // A link on the way is still followed: only the final name is held to it.
+  fs::create_directory(root_ / "dir");
+  WriteBytes(root_ / "dir" / "f", "x");
+  fs::create_directory_symlink(root_ / "dir", root_ / "via");
+  EXPECT_EQ(file.Open(Dos("via\\f"), FinalLink::kRefuse), kDosOk);
+}
+
+TEST_F(DosSharing, LockExcludesEveryOtherOpenFileUntilClosed) {
+  WriteBytes(root_ / "f", "0123");
+  RecordFile first(1), second(1);
+  ASSERT_EQ(first.Open(Dos("f")), kDosOk);
+  ASSERT_EQ(second.Open(Dos("f")), kDosOk);
+  EXPECT_EQ(first.Lock(), kDosOk);
+  EXPECT_EQ(first.Lock(), kDosOk);  // taken again by its holder
+  EXPECT_EQ(second.Lock(), kDosLockViolation);
+  EXPECT_EQ(first.Unlock(), kDosOk);
+  EXPECT_EQ(second.Lock(), kDosOk);
+  EXPECT_EQ(first.Lock(), kDosLockViolation);
+  second.Close();  // the lock goes with the file
+  EXPECT_EQ(first.Lock(), kDosOk);
+}
+
+TEST_F(DosSharing, DeletesOnlyTheFileThatWasOpened) {
+  struct Case {
+    const char* what;
+    void (*change)(const fs::path& root);
+    int result;
+  };
+  const Case cases[] = {
+      {"unchanged", [](const fs::path&) {}, kDosOk},
+      {"replaced by another file",
+       [](const fs::path& r) {
+         fs::rename(r / "f", r / "old");
+         WriteBytes(r / "f", "new");
+       },
+       kDosAccessDenied},
+      {"replaced by a link to the file itself",
+       [](const fs::path& r) {
+         fs::rename(r / "f", r / "old");
+         fs::create_symlink(r / "old", r / "f");
+       },
+       kDosAccessDenied},
+      {"gone", [](const fs::path& r) { fs::rename(r / "f", r / "old"); }, kDosFileNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(root_ / "f");
+    fs::remove(root_ / "old");
+    WriteBytes(root_ / "f", "copied");
+    RecordFile file(1);
+    ASSERT_EQ(file.Open(Dos("f")), kDosOk);
+    EXPECT_FALSE(file.Deleted());
+    c.change(root_);
+    EXPECT_EQ(file.DeleteOpened(Dos("f")), c.result);
+    if (c.result == kDosOk) {
+      EXPECT_FALSE(fs::exists(root_ / "f"));
+      EXPECT_TRUE(file.Deleted());
+    } else {
+      EXPECT_EQ(ReadBytes(root_ / "old"), "copied");
+    }
+  }
+}
+
+TEST_F(DosSharing, CopyTakesThePermissionBitsLessTheUmask) {
+  const mode_t old_mask = ::umask(027);
+  for (mode_t mode : {0755, 0644, 0700}) {
+    SCOPED_TRACE(mode);
+    WriteBytes(root_ / "src", "x");
+    ::chmod((root_ / "src").c_str(), mode);
+    RecordFile src(1), dst(1);
+    ASSERT_EQ(src.Open(Dos("src")), kDosOk);
+    ASSERT_EQ(dst.Create(Dos("dst")), kDosOk);
+    EXPECT_EQ(dst.SetPermissionsOf(src), kDosOk);
+    struct stat st {};
+    ASSERT_EQ(::stat((root_ / "dst").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode & ~0027u);
+  }
+  ::umask(old_mask);
+}
+
+}  // namespace
+}  // namespace dos_test
