@@ -268,27 +268,36 @@ TEST_F(InstallerE2E, MissingFileShowsTheBoxThenASecondRunSucceeds) {
 }
 
 TEST_F(InstallerE2E, EscDuringTheRunStopsBetweenFiles) {
-  // A first file large enough that the run is still going when Esc arrives.
+  // A first file large enough that the run is still copying it when Esc
+  // arrives: Esc goes once its destination exists, so it is read between
+  // files, and Down with it, which only the options menu can take once the
+  // run has ended (the run reads nothing after Esc).
   const std::string big(48 << 20, 'B');
   WriteFile(dist_ / "Tvorek.exe", big);
   auto s = Start();
   ASSERT_TRUE(ToOptions(*s)) << s->Dump();
   s->Press(Key::kF2);
+  ASSERT_TRUE(s->WaitUntil([&] { return fs::exists(Teacher() / "Tvorek.exe"); })) << s->Dump();
   s->Press(Key::kEsc);
-  ASSERT_TRUE(s->WaitForText("Опции установки")) << s->Dump();
+  s->Press(Key::kDown);
+  // Row 2 highlighted, with its help, over the options screen as it was.
   ASSERT_TRUE(s->WaitUntil([&] {
-    return !s->Contains("Идет установка") && s->Contains("Ф,И,О администратора");
+    return s->Cell(20, 14).paper == 19 && s->Contains("Если Вы определили \"да\"") &&
+           !s->Contains("Идет установка");
   })) << s->Dump();
+  EXPECT_TRUE(s->Contains("Опции установки"));
   EXPECT_TRUE(s->Running());
   // Files copied so far are whole and form the table's first rows.
   int copied = 0;
   while (copied < 38 && fs::exists(Teacher() / kTable[static_cast<std::size_t>(copied)])) ++copied;
+  EXPECT_GE(copied, 1);
   EXPECT_LT(copied, 18);
   for (int row = copied + 1; row <= 18; ++row)
     EXPECT_FALSE(fs::exists(Teacher() / kTable[static_cast<std::size_t>(row - 1)])) << row;
-  if (copied >= 1) {
-    EXPECT_EQ(fs::file_size(Teacher() / "Tvorek.exe"), big.size());
-  }
+  EXPECT_EQ(fs::file_size(Teacher() / "Tvorek.exe"), big.size());
+  for (int row = 2; row <= copied; ++row)
+    EXPECT_EQ(ReadFile(Teacher() / kTable[static_cast<std::size_t>(row - 1)]), Contents(row))
+        << row;
   EXPECT_FALSE(fs::exists(Teacher() / "dozorn.pth"));
   s->Press(Key::kF10);
   EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
