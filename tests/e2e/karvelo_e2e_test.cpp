@@ -156,7 +156,10 @@ TEST_F(KarveloE2E, WriteProtectedFloppyAppendsAndSaysItCannotDelete) {
   s->Press(Key::kEnter);
   ASSERT_TRUE(s->WaitForTextAt(20, 5, " Файл a:\\prohod.out не может быть удален !")) << s->Dump();
   s->Press(Key::kEnter);
-  ASSERT_TRUE(s->WaitForTextAt(22, 5, " Копировать ")) << s->Dump();
+  // The message wiped whole, so that the second one cannot be the first.
+  ASSERT_TRUE(s->WaitUntil([&] {
+    return s->Text(22, 5, 12) == " Копировать " && !s->Contains("не может быть удален");
+  })) << s->Dump();
   s->Press(Key::kEnter);  // a second transfer appends the same records again
   ASSERT_TRUE(s->WaitForText("не может быть удален")) << s->Dump();
   s->Press(Key::kEnter);

@@ -376,14 +376,20 @@ TEST(TerminalEndToEnd, QuitAndCrashSignalsRestoreTheTerminal) {
 // SIGTSTP gives the terminal back, stops, and takes it again on SIGCONT. In
 // the harness the program leads its own session, so the kernel discards the
 // stop itself (an orphaned process group): what shows is the terminal given
-// back and taken again, then a full repaint.
+// back and taken again at once, then a full repaint. A SIGCONT that comes
+// while the program runs is taken as a stop from outside: given back and
+// taken again once more.
 TEST(TerminalEndToEnd, SuspendGivesTheTerminalBackAndResumeRepaints) {
   Session s(Echo());
   ASSERT_TRUE(Ready(s)) << s.Dump();
   s.Signal(SIGTSTP);
   ASSERT_TRUE(s.WaitUntil([&] { return s.State().alternate_screen_exits == 1; }));
-  s.Signal(SIGCONT);
   ASSERT_TRUE(s.WaitUntil([&] { return s.State().alternate_screen && s.State().mouse_mode == 3; }));
+  s.Signal(SIGCONT);
+  ASSERT_TRUE(s.WaitUntil([&] {
+    const e2e::TerminalState t = s.State();
+    return t.alternate_screen_exits == 2 && t.alternate_screen && t.mouse_mode == 3;
+  }));
   ASSERT_TRUE(Ready(s)) << s.Dump();
   EXPECT_FALSE(s.State().canonical);
   KeyReports reports(s);
