@@ -44,8 +44,8 @@ void BuildMainScreen(KarveloState& s) {
              texts::kWindowTitle);
   SetTextViewport(1, 1, 80, 25);
   s.menu_texts = {};
-  s.menu_texts[0] = texts::kCopyButton;
-  s.menu_texts[1] = texts::kEndButton;
+  s.menu_texts[kCopyButton - 1] = texts::kCopyButton;
+  s.menu_texts[kEndButton - 1] = texts::kEndButton;
   s.menu_colours = {15, 1, 0, 7, 0, 0};
 }
 
@@ -65,18 +65,18 @@ void MenuLoop(KarveloState& s) {
   SetInk(15);
   SetPaper(0);
   WriteAt(texts::kHint, 1, 25);
-  s.selected_button = 1;
+  s.selected_button = kCopyButton;
   s.redraw = 1;
   s.source_path = pc::ParamStr(1) + texts::kSourceSuffix;
   for (;;) {
-    s.last_key =
-        HorizontalMenu(2, 22, 5, s.selected_button, 10, s.menu_colours, s.menu_texts, s.redraw);
+    s.last_key = HorizontalMenu(kButtons, kMenuColumn, kMenuRow, s.selected_button, kButtonGap,
+                                s.menu_colours, s.menu_texts, s.redraw);
     if (s.last_key == kKeyEsc) {
-      s.selected_button = 2;
+      s.selected_button = kEndButton;
       s.redraw = 1;
     }
-    if (s.last_key == kKeyEnter && s.selected_button == 1) TransferResults(s);
-    if (s.last_key == kKeyEnter && s.selected_button == 2) break;
+    if (s.last_key == kKeyEnter && s.selected_button == kCopyButton) TransferResults(s);
+    if (s.last_key == kKeyEnter && s.selected_button == kEndButton) break;
   }
 }
 

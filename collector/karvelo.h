@@ -22,6 +22,15 @@ using pc::ShortString;
 // One record of a results file; its contents are never looked at.
 inline constexpr std::size_t kRecordSize = 84;
 
+// The two-button menu on row 5 of the window: " Копировать " at column 22,
+// " Конец работы " 10 columns after its end.
+inline constexpr std::uint8_t kCopyButton = 1;
+inline constexpr std::uint8_t kEndButton = 2;
+inline constexpr std::uint8_t kButtons = 2;
+inline constexpr int kMenuColumn = 22;
+inline constexpr int kMenuRow = 5;
+inline constexpr int kButtonGap = 10;
+
 // The state of one run, from start-up to exit.
 struct KarveloState {
   tui::ScreenRegion saved_screen;
@@ -29,7 +38,7 @@ struct KarveloState {
   tui::WindowColours window_colours{7, 1, 15, 1, 8, 0};
   tui::WindowColours menu_colours{15, 1, 0, 7, 0, 0};
   tui::MenuTexts menu_texts{};
-  std::uint8_t selected_button = 1;
+  std::uint8_t selected_button = kCopyButton;
   std::uint8_t redraw = 1;
   tui::KeyCode last_key = 0;
   ShortString target_path;

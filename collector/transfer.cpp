@@ -52,10 +52,12 @@ void WipeProgress() {
 // A failure message over the buttons, until any event; then both of its
 // lines are blanked and the buttons are drawn again by the next menu step.
 struct FailureMessage {
-  const ShortString& ending;
-  std::size_t cut;                  // the first line is cut to this many characters
-  int column;                       // where the first line starts
-  int wipe_column, wipe_5, wipe_7;  // the blanks that wipe rows 5 and 7
+  const ShortString& ending;  // after " Файл " and the source path
+  std::size_t cut;            // the first line is cut to this many characters
+  int column;                 // where the first line starts on row 5
+  int wipe_column;            // where the blanks that wipe row 5 start
+  int row5_blanks;            // how many blanks wipe row 5
+  int row7_blanks;            // how many blanks wipe row 7, from column 20
 };
 
 void ShowFailure(KarveloState& s, const FailureMessage& m) {
@@ -68,15 +70,25 @@ void ShowFailure(KarveloState& s, const FailureMessage& m) {
   s.redraw = 1;
   SetInk(15);
   SetPaper(1);
-  WriteAt(Spaces(static_cast<std::uint8_t>(m.wipe_5)), m.wipe_column, 5);
-  WriteAt(Spaces(static_cast<std::uint8_t>(m.wipe_7)), 20, 7);
+  WriteAt(Spaces(static_cast<std::uint8_t>(m.row5_blanks)), m.wipe_column, 5);
+  WriteAt(Spaces(static_cast<std::uint8_t>(m.row7_blanks)), 20, 7);
 }
 
 void ReadFailure(KarveloState& s) {
-  ShowFailure(s, {texts::kCannotRead, 65, 10, 8, 67, 53});
+  ShowFailure(s, {.ending = texts::kCannotRead,
+                  .cut = 65,
+                  .column = 10,
+                  .wipe_column = 8,
+                  .row5_blanks = 67,
+                  .row7_blanks = 53});
 }
 void DeleteFailure(KarveloState& s) {
-  ShowFailure(s, {texts::kCannotDelete, 53, 20, 20, 53, 50});
+  ShowFailure(s, {.ending = texts::kCannotDelete,
+                  .cut = 53,
+                  .column = 20,
+                  .wipe_column = 20,
+                  .row5_blanks = 53,
+                  .row7_blanks = 50});
 }
 
 // Appends every whole record of the open source; false on a failed read or
