@@ -66,6 +66,11 @@ struct Machine {
   // buffer at 1Eh-3Dh).
   std::array<std::uint8_t, 256> bios_data{};
   int pending_scan = -1;  // the scan code ReadKey returns after a 0
+  // Keys that arrived while the type-ahead buffer was full, oldest first, as
+  // character | scan << 8; they move into the buffer as the program takes
+  // keys (platform/input/keyboard.h).
+  std::deque<std::uint16_t> pending_keys;
+  bool pending_keys_overflowed = false;  // the bell rang for this burst of drops
 
   // BIOS cursor of page 0: 0-based position and the raw shape registers.
   int cursor_col = 0, cursor_row = 0;

@@ -57,6 +57,7 @@ KeyCode ReadKeyCode() {
 
 void FlushInput() {
   pc::PokeBiosWord(kBufferTail, pc::PeekBiosWord(kBufferHead));
+  pc::DiscardPendingKeys();
 }
 
 }  // namespace tui

@@ -51,7 +51,8 @@ constexpr KeyCode CharKey(std::uint8_t cp866) {
 KeyCode ReadKeyCode();
 
 // Discards every key waiting in the BIOS type-ahead buffer: the tail pointer
-// (0040:001C) is set to the head pointer (0040:001A).
+// (0040:001C) is set to the head pointer (0040:001A). The keys that the
+// platform holds behind a full buffer go too (pc::DiscardPendingKeys).
 void FlushInput();
 
 }  // namespace tui

@@ -174,7 +174,7 @@ class HeadlessFrontend final : public Frontend {
     // The run ends at a wait that begins with every step done and every key
     // and click taken by the program.
     const Machine& m = TheMachine();
-    const bool finished = done() && BiosKeysWaiting() == 0 && m.pending_scan < 0 && m.mouse.queue.empty();
+    const bool finished = done() && !KeysWaiting() && m.mouse.queue.empty();
     RunSteps();
     if (!finished) {
       finished_at_ = -1;
@@ -189,6 +189,12 @@ class HeadlessFrontend final : public Frontend {
   bool done() const { return !scenario_ || next_ >= scenario_->steps.size(); }
 
  private:
+  // Keys the program has not taken yet: in the BIOS buffer, behind it, or
+  // the second half of an extended key.
+  static bool KeysWaiting() {
+    return BiosKeysWaiting() > 0 || PendingKeyCount() > 0 || TheMachine().pending_scan >= 0;
+  }
+
   [[noreturn]] void End() {
     if (print_at_end_) {
       std::fputs(CaptureScreen().Dump().c_str(), stdout);
@@ -226,8 +232,8 @@ class HeadlessFrontend final : public Frontend {
       return false;
     }
     if (auto* k = std::get_if<PushKeys>(&step.what)) {
-      if (k->wait_for_empty && (BiosKeysWaiting() > 0 || m.pending_scan >= 0)) return false;
-      for (BiosKey key : k->keys) BiosPushKey(key.character, key.scan);
+      if (k->wait_for_empty && KeysWaiting()) return false;
+      for (BiosKey key : k->keys) TypeKey(key);
       gives_input = true;
       return true;
     }

@@ -8,8 +8,9 @@
 //   EXPECT_EQ(run.exit_code, 0);
 //   EXPECT_EQ(run.screen.Text(22, 5, 12), " Копировать ");
 //
-// A key step waits until the BIOS buffer is empty (the program took the last
-// key), as a person typing does; TypeAhead puts keys in at once. When the
+// A key step waits until the program took every key before it, as a person
+// typing does; TypeAhead puts keys in at once (those the BIOS buffer cannot
+// hold wait behind it, as a terminal's burst does). When the
 // steps are used up and the program has taken every key and click, it runs on
 // for 100 ms of virtual time (idle polls advance it); if it is still waiting
 // for input then, the run ends (exit code kScenarioEnded) with the screen as

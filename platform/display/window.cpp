@@ -27,13 +27,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kMaxBiosKeys = 15;  // a 16-word buffer holds 15 keys
 // Longest single wait, so that a stop asked by a signal is seen soon.
 constexpr auto kLongestWait = std::chrono::milliseconds(50);
 // Audio queued beyond this is dropped: the device has stalled.
 constexpr std::uint32_t kMaxQueuedBytes = kSampleRate * 2 * 2;  // two seconds
-// The BIOS's beep for a key that the full buffer drops.
-constexpr unsigned kFullBufferBeepHz = 880, kFullBufferBeepMs = 60;
 
 struct SdlDeleter {
   void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -270,14 +267,9 @@ struct WindowFrontend::Impl {
     system_cursor = want;
   }
 
-  void PushKey(BiosKey k, bool& arrived) {
-    if (BiosKeysWaiting() >= kMaxBiosKeys) {
-      PlayTone(kFullBufferBeepHz, kFullBufferBeepMs);
-      return;
-    }
-    BiosPushKey(k.character, k.scan);
-    arrived = true;
-  }
+  // Past a full BIOS buffer the key waits in the platform's queue; a key
+  // beyond that queue sounds the drop beep through Tone().
+  void PushKey(BiosKey k, bool& arrived) { arrived |= TypeKey(k); }
 
   void Mouse(int window_x, int window_y, bool& arrived) {
     if (!MouseDriverInstalled() || !renderer) return;

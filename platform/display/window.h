@@ -12,8 +12,9 @@
 //   resized (not below one factor). The system's mouse arrow is hidden over
 //   the text screen while the mouse driver is installed (the driver's pointer
 //   cell shows the place) and stands for the driver's arrow in graphics.
-// - Input: keys and text input (window_keys.h) into the BIOS buffer (a full
-//   buffer drops the key and beeps, as the BIOS does); mouse motion and
+// - Input: keys and text input (window_keys.h) into the BIOS buffer, keys
+//   that find it full into the queue behind it (TypeKey, input/keyboard.h:
+//   only beyond that queue is a key dropped, with one beep); mouse motion and
 //   buttons into the driver in its units. Input that arrives while the
 //   program writes without polling is gathered at each present, as the
 //   keyboard interrupt would store it. The mouse driver is installed unless

@@ -1,5 +1,6 @@
 #include "platform/input/keyboard.h"
 
+#include "platform/display/frontend.h"
 #include "platform/display/poll.h"
 #include "platform/dos/clock.h"
 #include "platform/machine.h"
@@ -24,7 +25,38 @@ std::uint16_t Next(std::uint16_t p) {
   return p >= kBufferEnd ? kBufferStart : p;
 }
 
-bool BufferEmpty() { return Sane(PeekBiosWord(kHead)) == Sane(PeekBiosWord(kTail)); }
+bool BufferEmpty() {
+  return Sane(PeekBiosWord(kHead)) == Sane(PeekBiosWord(kTail));
+}
+bool BufferFull() {
+  return Next(Sane(PeekBiosWord(kTail))) == Sane(PeekBiosWord(kHead));
+}
+
+void StoreInBuffer(std::uint16_t word) {
+  Machine& m = TheMachine();
+  const std::uint16_t tail = Sane(PeekBiosWord(kTail));
+  m.bios_data[tail] = static_cast<std::uint8_t>(word & 0xFF);
+  m.bios_data[tail + 1] = static_cast<std::uint8_t>(word >> 8);
+  PokeBiosWord(kTail, Next(tail));
+}
+
+// Moves pending keys into the buffer while it has room.
+void Refill() {
+  Machine& m = TheMachine();
+  while (!m.pending_keys.empty() && !BufferFull()) {
+    StoreInBuffer(m.pending_keys.front());
+    m.pending_keys.pop_front();
+  }
+  if (m.pending_keys.empty()) m.pending_keys_overflowed = false;
+}
+
+// The speaker sounds while the program goes on: the beep belongs to the
+// keyboard, not to the program, so nothing waits for it.
+void DropBeep() {
+  Machine& m = TheMachine();
+  m.tone_log.push_back({kKeyDropBeepHz, kKeyDropBeepMs});
+  if (m.frontend) m.frontend->Tone(kKeyDropBeepHz, kKeyDropBeepMs);
+}
 }  // namespace
 
 std::uint16_t PeekBiosWord(std::uint16_t offset) {
@@ -54,6 +86,35 @@ bool BiosPushKey(std::uint8_t character, std::uint8_t scan) {
   return true;
 }
 
+bool TypeKey(BiosKey key) {
+  Machine& m = TheMachine();
+  Refill();
+  const auto word = static_cast<std::uint16_t>(key.character | key.scan << 8);
+  if (m.pending_keys.empty() && !BufferFull()) {
+    StoreInBuffer(word);
+    return true;
+  }
+  if (m.pending_keys.size() < kPendingKeyLimit) {
+    m.pending_keys.push_back(word);
+    return true;
+  }
+  if (!m.pending_keys_overflowed) {
+    m.pending_keys_overflowed = true;
+    DropBeep();
+  }
+  return false;
+}
+
+std::size_t PendingKeyCount() {
+  return TheMachine().pending_keys.size();
+}
+
+void DiscardPendingKeys() {
+  Machine& m = TheMachine();
+  m.pending_keys.clear();
+  m.pending_keys_overflowed = false;
+}
+
 int BiosKeysWaiting() {
   int head = Sane(PeekBiosWord(kHead));
   int tail = Sane(PeekBiosWord(kTail));
@@ -64,6 +125,7 @@ int BiosKeysWaiting() {
 bool KeyPressed() {
   Machine& m = TheMachine();
   if (m.pending_scan >= 0) return true;
+  Refill();
   PollInput(PollKind::kKeyTest, BufferEmpty());
   return !BufferEmpty();
 }
@@ -75,11 +137,13 @@ std::uint8_t ReadKey() {
     m.pending_scan = -1;
     return s;
   }
+  Refill();
   while (BufferEmpty()) PollInput(PollKind::kKeyWait, true);
   std::uint16_t head = Sane(PeekBiosWord(kHead));
   std::uint8_t ch = m.bios_data[head];
   std::uint8_t scan = m.bios_data[head + 1];
   PokeBiosWord(kHead, Next(head));
+  Refill();  // the slot just freed takes the next pending key
   if (ch == 0) {
     // Extended key: 0 now, the scan code next time.
     m.pending_scan = scan;

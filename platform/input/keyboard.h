@@ -4,13 +4,39 @@
 // The buffer is 16 words (character byte, scan byte) at 0040:001E-003D with
 // the head pointer at 0040:001A and the tail at 0040:001C; head = tail means
 // empty, so at most 15 keys wait and a full buffer drops the key (with a beep).
+//
+// A person pasting, or a terminal sending a burst, outruns those 15 keys, so
+// the front-ends do not store into the buffer directly: TypeKey keeps what
+// finds the buffer full in a pending queue beside it, in order, and the keys
+// move into the buffer as the program takes keys out (at every keyboard test
+// and read). The program still sees a 15-key BIOS buffer with its pointers;
+// it just receives every key. Only beyond kPendingKeyLimit waiting keys are
+// keys dropped: the first drop sounds the BIOS's beep once, and no other beep
+// follows until the queue has emptied again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "platform/input/keys.h"
 
 namespace pc {
 
-// Front-end side: store a key as the BIOS does. False when the buffer is full.
+inline constexpr std::size_t kPendingKeyLimit = 4096;
+// The beep for a key that no buffer can hold.
+inline constexpr unsigned kKeyDropBeepHz = 880, kKeyDropBeepMs = 60;
+
+// Front-end side: a key as the user typed it, into the buffer or the pending
+// queue behind it. False when the key was dropped (the queue is full).
+bool TypeKey(BiosKey key);
+// Keys waiting in the pending queue (not in the BIOS buffer).
+std::size_t PendingKeyCount();
+// Discards the pending queue, as a program's flush of the type-ahead buffer
+// does; the BIOS buffer itself is left to its pointers.
+void DiscardPendingKeys();
+
+// Stores a key as the BIOS does, straight into the buffer. False (and a beep)
+// when the buffer is full.
 bool BiosPushKey(std::uint8_t character, std::uint8_t scan);
 int BiosKeysWaiting();
 

@@ -4,7 +4,8 @@ kvaliks_gtest(installer_tests
   ${CMAKE_CURRENT_LIST_DIR}/installer/flow_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/installer/options_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/installer/run_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/installer/copy_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/installer/copy_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/installer/type_ahead_test.cpp)
 target_link_libraries(installer_tests PRIVATE installer_lib)
 target_compile_definitions(installer_tests PRIVATE
   INSTALLER_TEST_PICTURE="${installer_picture_dir}/inst_01.pic")

@@ -369,7 +369,7 @@ TEST_F(WindowTest, KeysArriveAsTheBiosPairsOfThePc) {
   }
 }
 
-TEST_F(WindowTest, FullBiosBufferDropsFurtherKeys) {
+TEST_F(WindowTest, KeysPastAFullBiosBufferWaitBehindIt) {
   Open();
   PushText("abcdefghijklmnopqrst");
   Gather();
@@ -377,6 +377,12 @@ TEST_F(WindowTest, FullBiosBufferDropsFurtherKeys) {
   ASSERT_EQ(keys.size(), 15u);
   EXPECT_EQ(keys.front(), (BiosKey{'a', 0x1E}));
   EXPECT_EQ(keys.back(), (BiosKey{'o', 0x18}));
+  // The rest move in as the program looks for keys again.
+  EXPECT_TRUE(pc::KeyPressed());
+  const std::vector<BiosKey> rest = TakeBiosKeys();
+  ASSERT_EQ(rest.size(), 5u);
+  EXPECT_EQ(rest.front(), (BiosKey{'p', 0x19}));
+  EXPECT_EQ(rest.back(), (BiosKey{'t', 0x14}));
 }
 
 // --- Mouse ---------------------------------------------------------------------
