@@ -45,7 +45,6 @@ bool MouseWanted(const char* setting) {
 
 namespace {
 
-constexpr int kMaxBiosKeys = 15;  // a 16-word buffer holds 15 keys
 // How long the terminal may take to answer a query before we go on without.
 constexpr std::chrono::milliseconds kQueryWait{300};
 constexpr std::chrono::milliseconds kExitReplyWait{200};
@@ -186,16 +185,11 @@ class TerminalFrontend final : public Frontend {
 
   bool Deliver() {
     NoteReplies();
-    bool any = false, dropped = false;
+    bool any = false;
     for (const InputEvent& e : events_) {
       if (const auto* k = std::get_if<BiosKey>(&e)) {
-        // As the BIOS: a full buffer drops the key (and beeps, once here).
-        if (BiosKeysWaiting() >= kMaxBiosKeys) {
-          dropped = true;
-          continue;
-        }
-        BiosPushKey(k->character, k->scan);
-        any = true;
+        // Past a full BIOS buffer the key waits in the platform's queue.
+        any |= TypeKey(*k);
       } else if (const auto* m = std::get_if<MouseReport>(&e)) {
         if (!MouseDriverInstalled()) continue;
         // Motion while button changes still wait for the program is left out,
@@ -212,7 +206,6 @@ class TerminalFrontend final : public Frontend {
         any = true;
       }
     }
-    if (dropped) screen_.Bell();
     return any;
   }
 
@@ -256,6 +249,7 @@ class TerminalFrontend final : public Frontend {
     }
     screen_.Update();
     screen_.SetMouseReporting(MouseDriverInstalled());
+    screen_.SetBracketedPaste(true);
   }
 
   void PaintText(const TextFrame& frame) {

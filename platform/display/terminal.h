@@ -16,9 +16,12 @@
 //   drawn whole. Mouse positions are then page pixels: the pixel under the
 //   middle of the cell pointed at.
 // - Input: read from the device and decoded by terminal_keys.h into BIOS key
-//   pairs (dropped when the BIOS buffer is full, with a bell) and mouse driver
-//   changes. The mouse driver is installed unless KVALIKS_MOUSE is "off" (or
-//   "0", "no"); reporting is on while the driver is installed.
+//   pairs (past a full BIOS buffer into the queue behind it, TypeKey in
+//   input/keyboard.h) and mouse driver changes. The mouse driver is installed
+//   unless KVALIKS_MOUSE is "off" (or "0", "no"); reporting is on while the
+//   driver is installed. Bracketed paste is asked for (terminals without it
+//   ignore the request), so pasted text arrives as typed characters with its
+//   line breaks as Enter; it is switched off again on every way out.
 // - Signals: terminal_signals.h. SIGTSTP gives the terminal back and stops;
 //   continuing repaints.
 #pragma once

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/cp866.h"
 #include "platform/input/key_table.h"
@@ -16,6 +17,9 @@ namespace {
 constexpr std::size_t kMaxSequence = 64;
 // Bytes of an unfinished sequence kept at most while waiting for its end.
 constexpr std::size_t kMaxSkipped = 4096;
+// The end of a bracketed paste (its start is ESC [ 200 ~).
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+constexpr int kPasteStartCode = 200;
 
 // The PC's keys and scan codes are shared with the window front-end.
 using keytable::FKey;
@@ -175,6 +179,7 @@ void KeyDecoder::Drain(bool final_bytes, std::vector<InputEvent>& out) {
 
 KeyDecoder::Step KeyDecoder::DecodeOne(std::string_view in, bool final_bytes, std::size_t& used,
                                        std::vector<InputEvent>& out) {
+  if (in_paste_) return DecodePasted(in, final_bytes, used, out);
   for (const KeySequence& s : extra_) {
     if (in.substr(0, s.bytes.size()) == s.bytes) {
       out.push_back(s.key);
@@ -191,7 +196,13 @@ KeyDecoder::Step KeyDecoder::DecodeOne(std::string_view in, bool final_bytes, st
     used = 1;
     return Step::kDone;
   }
-  // UTF-8: a character of two to four bytes.
+  return DecodeCharacter(in, final_bytes, used, out);
+}
+
+// UTF-8: a character of two to four bytes.
+KeyDecoder::Step KeyDecoder::DecodeCharacter(std::string_view in, bool final_bytes,
+                                             std::size_t& used, std::vector<InputEvent>& out) {
+  const auto b0 = static_cast<std::uint8_t>(in[0]);
   const int extra = b0 >= 0xC2 && b0 <= 0xDF   ? 1
                     : (b0 & 0xF0) == 0xE0      ? 2
                     : b0 >= 0xF0 && b0 <= 0xF4 ? 3
@@ -216,6 +227,44 @@ KeyDecoder::Step KeyDecoder::DecodeOne(std::string_view in, bool final_bytes, st
   if (c < 0x80) return Step::kDone;
   if (auto k = keytable::TypedCharacter(c)) out.push_back(*k);
   return Step::kDone;
+}
+
+KeyDecoder::Step KeyDecoder::DecodePasted(std::string_view in, bool final_bytes, std::size_t& used,
+                                          std::vector<InputEvent>& out) {
+  const auto b0 = static_cast<std::uint8_t>(in[0]);
+  const bool after_cr = std::exchange(paste_after_cr_, false);
+  used = 1;
+  if (b0 == 27) {
+    if (in.starts_with(kPasteEnd)) {
+      in_paste_ = false;
+      used = kPasteEnd.size();
+      return Step::kDone;
+    }
+    if (in.size() < kPasteEnd.size() && kPasteEnd.starts_with(in)) {
+      if (!final_bytes) {
+        paste_after_cr_ = after_cr;  // decoded again with the bytes to come
+        return Step::kNeedMore;
+      }
+      in_paste_ = false;
+      used = in.size();
+    }
+    return Step::kDone;  // an Esc in the text: dropped
+  }
+  if (b0 == '\r' || (b0 == '\n' && !after_cr)) {
+    out.push_back(keys::kEnter);
+    paste_after_cr_ = b0 == '\r';
+    return Step::kDone;
+  }
+  if (b0 == '\t') {
+    out.push_back(AsciiKey(b0));
+    return Step::kDone;
+  }
+  if (b0 < 0x20 || b0 == 0x7F) return Step::kDone;  // no key presses from a paste
+  if (b0 < 0x80) {
+    out.push_back(AsciiKey(b0));
+    return Step::kDone;
+  }
+  return DecodeCharacter(in, final_bytes, used, out);
 }
 
 KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view in, bool final_bytes, std::size_t& used,
@@ -342,6 +391,11 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(std::string_view in, bool final_bytes, st
   if (body.find_first_of(" !\"#$%&'()*+,-./") != std::string_view::npos) return Step::kDone;
   std::vector<int> p = Params(body);
   const int p0 = p[0];
+  if (f == '~' && p0 == kPasteStartCode && p.size() == 1) {
+    in_paste_ = true;
+    paste_after_cr_ = false;
+    return Step::kDone;
+  }
   if (f == 't') {  // window reports: 6 is the cell size
     if (p0 == 6 && p.size() >= 3) {
       ++replies_.cell_sizes;

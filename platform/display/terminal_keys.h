@@ -21,6 +21,14 @@
 // counted in Replies() (primary device attributes, ESC [ ? ... c; the cell
 // size in pixels, ESC [ 6 ; height ; width t).
 //
+// Bracketed paste: between ESC [ 200 ~ and ESC [ 201 ~ the bytes are text,
+// not sequences. Characters arrive as typed (CP866, as above), a line break
+// (CR, LF or CR LF) as one Enter, Tab as Tab; every other control byte (Esc,
+// Backspace, DEL, ...) is dropped, so a paste cannot press keys. The markers
+// themselves are no keys; a lone end marker is ignored. A paste ends at its
+// end marker, or at a flush that finds the start of one held (an end marker
+// broken off by a pause, or an Esc typed by hand after a lost one).
+//
 // An Esc alone cannot be told from the start of a sequence until a little
 // time passes: Pending() says that bytes wait, and the caller calls Flush()
 // when nothing more came within kEscTimeout.
@@ -89,11 +97,17 @@ class KeyDecoder {
                     std::vector<InputEvent>& out);
   Step DecodeCsi(std::string_view in, bool final_bytes, std::size_t& used,
                  std::vector<InputEvent>& out);
+  Step DecodePasted(std::string_view in, bool final_bytes, std::size_t& used,
+                    std::vector<InputEvent>& out);
+  Step DecodeCharacter(std::string_view in, bool final_bytes, std::size_t& used,
+                       std::vector<InputEvent>& out);
   void Drain(bool final_bytes, std::vector<InputEvent>& out);
 
   std::vector<KeySequence> extra_;
   std::string pending_;
   unsigned buttons_ = 0;  // mouse buttons held, for the X10 release report
+  bool in_paste_ = false;
+  bool paste_after_cr_ = false;  // a pasted CR was the last byte: an LF after it adds nothing
   TerminalReplies replies_;
 };
 

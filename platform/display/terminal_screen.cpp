@@ -23,6 +23,9 @@ namespace {
 constexpr std::string_view kMouseOn = "\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 constexpr std::string_view kUserCursorShape = "\x1b[0 q";
+// Bracketed paste: terminals without it ignore the mode.
+constexpr std::string_view kPasteOn = "\x1b[?2004h";
+constexpr std::string_view kPasteOff = "\x1b[?2004l";
 
 bool Utf8Locale() {
   const char* cs = nl_langinfo(CODESET);
@@ -57,6 +60,7 @@ struct TerminalScreen::Impl {
   int visibility_sent = -1;
   int style_sent = -1;  // DECSCUSR parameter last sent
   bool mouse_sent = false;
+  bool paste_sent = false;
   CursorShape shape = CursorShape::kUnderline;
   int cursor_column = 0, cursor_row = 0;
   std::array<wchar_t, 256> glyphs{};
@@ -181,6 +185,7 @@ void TerminalScreen::Close() {
     set_term(s.screen);
     if (!isendwin()) {
       SetMouseReporting(false);
+      SetBracketedPaste(false);
       if (s.style_sent >= 0) s.WriteRaw(kUserCursorShape);
       curs_set(1);
       endwin();
@@ -196,7 +201,7 @@ void TerminalScreen::Close() {
   if (s.in) std::fclose(s.in);
   s.out = s.in = nullptr;
   s.visibility_sent = s.style_sent = -1;
-  s.mouse_sent = false;
+  s.mouse_sent = s.paste_sent = false;
 }
 
 bool TerminalScreen::IsOpen() const {
@@ -208,6 +213,7 @@ ColourDepth TerminalScreen::Depth() const {
 
 std::string TerminalScreen::RestoreBytes() const {
   std::string r(kMouseOff);
+  r += kPasteOff;
   if (!impl_->linux_console) r += kUserCursorShape;
   for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) r += Capability(cap);
   return r;
@@ -284,6 +290,13 @@ void TerminalScreen::SetMouseReporting(bool on) {
   s.mouse_sent = on;
 }
 
+void TerminalScreen::SetBracketedPaste(bool on) {
+  Impl& s = *impl_;
+  if (!s.screen || on == s.paste_sent) return;
+  s.WriteRaw(on ? kPasteOn : kPasteOff);
+  s.paste_sent = on;
+}
+
 void TerminalScreen::Update() {
   Impl& s = *impl_;
   if (!s.screen) return;
@@ -316,6 +329,7 @@ void TerminalScreen::Suspend() {
   Impl& s = *impl_;
   if (!s.screen || isendwin()) return;
   SetMouseReporting(false);
+  SetBracketedPaste(false);
   if (s.style_sent >= 0) s.WriteRaw(kUserCursorShape);
   curs_set(1);
   endwin();
@@ -326,7 +340,7 @@ void TerminalScreen::Resume() {
   if (!s.screen) return;
   reset_prog_mode();
   s.visibility_sent = s.style_sent = -1;
-  s.mouse_sent = false;
+  s.mouse_sent = s.paste_sent = false;
   Resize();
 }
 

@@ -29,8 +29,8 @@ class TerminalScreen {
 
   // Takes the terminal on tty_fd (read and write). False with a message.
   bool Open(int tty_fd, std::string& error);
-  // Mouse reporting off, the user's cursor shape back, the main screen and the
-  // terminal's modes as Open found them. Safe to call again.
+  // Mouse reporting and bracketed paste off, the user's cursor shape back, the
+  // main screen and the terminal's modes as Open found them. Safe to call again.
   void Close();
   bool IsOpen() const;
 
@@ -53,6 +53,8 @@ class TerminalScreen {
   void SetCursor(CursorShape shape, int column, int row);
   // Mouse reports (any motion, SGR form) on or off.
   void SetMouseReporting(bool on);
+  // Bracketed paste (pasted text between ESC [ 200 ~ and ESC [ 201 ~) on or off.
+  void SetBracketedPaste(bool on);
   // Sends what changed since the last Update.
   void Update();
   // The next Update redraws the whole screen.
