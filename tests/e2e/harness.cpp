@@ -88,6 +88,7 @@ struct Session::Emulator {
   bool cursor_visible = true;
   int cursor_shape = VTERM_PROP_CURSORSHAPE_BLOCK;
   bool cursor_blink = true;
+  std::string* capture = nullptr;  // when set, the emulator's output goes here, not to the program
   VTermScreenCallbacks callbacks{};
 
   static int SetTermProp(VTermProp prop, VTermValue* val, void* user) {
@@ -115,7 +116,20 @@ struct Session::Emulator {
     return 1;
   }
   static void Output(const char* s, size_t len, void* user) {
-    static_cast<Emulator*>(user)->owner->QueueForProgram(std::string_view(s, len));
+    auto* e = static_cast<Emulator*>(user);
+    if (e->capture)
+      e->capture->append(s, len);
+    else
+      e->owner->QueueForProgram(std::string_view(s, len));
+  }
+  // libvterm keeps the bracketed paste mode to itself: it shows in whether
+  // starting a paste sends the marker.
+  bool BracketedPaste() {
+    std::string marker;
+    capture = &marker;
+    vterm_keyboard_start_paste(vt);
+    capture = nullptr;
+    return !marker.empty();
   }
 
   Emulator(Session* s, int rows, int cols) : owner(s) {
@@ -357,6 +371,7 @@ TerminalState Session::State() {
   s.alternate_screen_exits = vt_->alternate_exits;
   s.mouse_mode = vt_->mouse;
   s.cursor_visible = vt_->cursor_visible;
+  s.bracketed_paste = vt_->BracketedPaste();
   // The modes belong to the terminal's program side.
   int slave = open(ptsname(master_), O_RDWR | O_NOCTTY);
   termios t{};
@@ -387,6 +402,14 @@ void Session::Type(std::string_view utf8) {
 
 void Session::Send(std::string_view bytes) {
   QueueForProgram(bytes);
+  FlushToProgram();
+}
+
+void Session::Paste(std::string_view utf8) {
+  Pump();  // the program's latest modes
+  vterm_keyboard_start_paste(vt_->vt);
+  QueueForProgram(utf8);
+  vterm_keyboard_end_paste(vt_->vt);
   FlushToProgram();
 }
 

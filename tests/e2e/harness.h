@@ -119,6 +119,7 @@ struct TerminalState {
   int alternate_screen_exits = 0;  // how often the program left it so far
   int mouse_mode = 0;              // 0 none, 1 clicks, 2 drags, 3 all motion
   bool cursor_visible = true;
+  bool bracketed_paste = false;  // pastes come between ESC [ 200 ~ and ESC [ 201 ~
 };
 
 struct ExitStatus {
@@ -142,6 +143,9 @@ class Session {
   // One character with modifiers: TypeChar('s', kCtrl) is Ctrl-S.
   void TypeChar(char32_t c, unsigned modifiers = 0);
   void Send(std::string_view bytes);
+  // Text pasted as the terminal pastes it: the bytes as they stand, between
+  // the bracketed paste markers when the program turned that mode on.
+  void Paste(std::string_view utf8);
   // Moves the pointer to a cell, presses and releases.
   void Click(int column, int row, Button button = Button::kLeft);
   void MouseMove(int column, int row);
