@@ -12,6 +12,9 @@ foreach(font Litt Tscr Sans)
 endforeach()
 file(COPY_FILE ${FONTS}/HERSHEY.TXT ${DIR}/HERSHEY.TXT)
 file(COPY_FILE ${KARVELO} ${DIR}/Karvelo.exe)
+# A program: executable wherever the distribution is copied or installed.
+file(CHMOD ${DIR}/Karvelo.exe PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+  GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 file(WRITE ${DIR}/EgaVga.Bgi
   "Graphics driver marker of the KVALIKS demo distribution.\n"
   "The graphics layer only looks for this file; its contents are not read.\n")

@@ -1,4 +1,6 @@
 // CopyOneFile and MakePath on their own, on a fresh machine.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "fixture.h"
@@ -84,6 +86,46 @@ TEST_F(Copy, FailuresAndWhatTheyLeave) {
             installer::kCopyBlockFailed);
   EXPECT_FALSE(fs::exists(root / "t.exe"));
   EXPECT_EQ(pc::TheMachine().heap_in_use, 0u);
+}
+
+// The process's umask for one test, put back afterwards.
+class UmaskFor {
+ public:
+  explicit UmaskFor(mode_t mask) : old_(::umask(mask)) {}
+  ~UmaskFor() { ::umask(old_); }
+  UmaskFor(const UmaskFor&) = delete;
+  UmaskFor& operator=(const UmaskFor&) = delete;
+
+ private:
+  mode_t old_;
+};
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+struct ModeCase {
+  mode_t source;
+  mode_t destination;  // under umask 022
+};
+
+TEST_F(Copy, DestinationTakesTheSourceModeLessTheUmask) {
+  const UmaskFor umask(022);
+  // Each copy goes over the one before it: 0644 after 0755 shows that an
+  // executable destination becomes a plain file again.
+  const ModeCase cases[] = {
+      {0755, 0755}, {0644, 0644}, {0700, 0700}, {0600, 0600}, {0777, 0755}, {0666, 0644},
+  };
+  for (const ModeCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.source);
+    pc::ResetMachine();
+    ASSERT_EQ(::chmod((dist / "Karvelo.exe").c_str(), c.source), 0);
+    EXPECT_EQ(installer::CopyOneFile(Dos("Karvelo.exe"), Dos("..\\k.exe")), installer::kCopied);
+    EXPECT_EQ(ModeOf(root / "k.exe"), c.destination);
+    EXPECT_EQ(ModeOf(dist / "Karvelo.exe"), c.source);
+    EXPECT_EQ(ReadFile(root / "k.exe"), Contents(5));
+  }
 }
 
 struct PathCase {
