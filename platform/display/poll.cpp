@@ -40,18 +40,39 @@ void PresentNow() {
   m.last_present = std::chrono::steady_clock::now();
 }
 
-void NoteOutput() {
-  Machine& m = TheMachine();
-  if (!m.frontend || m.presented_generation == DisplayGeneration(m)) return;
-  // The coarse clock costs a few nanoseconds and its few milliseconds of
-  // resolution are plenty for pacing presents.
+namespace {
+
+// The coarse clock costs a few nanoseconds and its few milliseconds of
+// resolution are plenty for pacing presents.
+bool OutputPresentDue(Machine& m) {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
   const std::int64_t now_ms = ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-  if (now_ms - m.last_output_present_ms >= kOutputInterval.count()) {
-    m.last_output_present_ms = now_ms;
-    PresentNow();
-  }
+  if (now_ms - m.last_output_present_ms < kOutputInterval.count()) return false;
+  m.last_output_present_ms = now_ms;
+  return true;
+}
+
+// Halts the program if a stop or a close was asked for.
+void HaltIfStopRequested() {
+  if (int sig = g_stop_signal.exchange(0)) HaltForSignal(sig);
+  if (g_close_requested.exchange(false)) Halt(0);
+}
+
+}  // namespace
+
+void NoteOutput() {
+  Machine& m = TheMachine();
+  if (!m.frontend || m.presented_generation == DisplayGeneration(m)) return;
+  if (OutputPresentDue(m)) PresentNow();
+}
+
+void StopPoint() {
+  Machine& m = TheMachine();
+  if (m.frontend && OutputPresentDue(m)) PresentNow();
+  if (g_stop_signal.load(std::memory_order_relaxed) != 0 ||
+      g_close_requested.load(std::memory_order_relaxed))
+    HaltIfStopRequested();
 }
 
 void WaitForInput(std::chrono::milliseconds timeout) {
@@ -62,10 +83,7 @@ void WaitForInput(std::chrono::milliseconds timeout) {
 
 void PollInput(PollKind kind, bool nothing_waiting) {
   Machine& m = TheMachine();
-  if (int sig = g_stop_signal.exchange(0)) {
-    HaltForSignal(sig);
-  }
-  if (g_close_requested.exchange(false)) Halt(0);
+  HaltIfStopRequested();
   if (kind == PollKind::kKeyTest || kind == PollKind::kKeyWait || kind == PollKind::kDelay)
     ++m.poll_tick;
   if (m.presented_generation != DisplayGeneration(m)) PresentNow();

@@ -7,8 +7,11 @@
 // - A program that polls in a tight loop with nothing arriving is made to wait
 //   for input a few milliseconds at a time, so an idle menu costs next to
 //   nothing and a key still shows its effect at once.
-// - A stop requested from outside (a signal) takes effect at the next input
-//   poll, never in the middle of a transfer or a copy: the program halts there.
+// - A stop requested from outside (a signal, the window closed) takes effect
+//   at the next input poll, never in the middle of a transfer or a copy: the
+//   program halts there. Long work that only reads or draws (the graphics
+//   library's drawing, skipping a long line of a text file) halts at its stop
+//   points too, where nothing is lost by ending.
 #pragma once
 
 #include <chrono>
@@ -26,13 +29,20 @@ void PresentNow();
 void NoteOutput();
 // Gathers input, waiting up to timeout for something to arrive.
 void WaitForInput(std::chrono::milliseconds timeout);
+// Called every so often by long work that only reads or draws, never in the
+// middle of writing: presents when the last present is 16 ms old (changed or
+// not, so that the front-end gathers a closed window, a suspend or a resize),
+// then halts the program as an input poll does if a stop or a close was asked
+// for. Costs a few nanoseconds otherwise.
+void StopPoint();
 
-// Async-signal-safe: asks the program to stop at its next input poll; it then
-// ends with exit code 128 + signal. RequestStop(0) withdraws both requests.
+// Async-signal-safe: asks the program to stop at its next input poll or stop
+// point; it then ends with exit code 128 + signal. RequestStop(0) withdraws
+// both requests.
 void RequestStop(int signal_number);
 int StopRequested();
-// Asks the program to end at its next input poll with exit code 0, as the
-// user closing the program's window does (the same path as Halt(0)).
+// Asks the program to end at its next input poll or stop point with exit code
+// 0, as the user closing the program's window does (the same path as Halt(0)).
 void RequestClose();
 
 }  // namespace pc

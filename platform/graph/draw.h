@@ -24,6 +24,26 @@ inline EgaState& Ega() {
 // otherwise puts the adapter's registers back to the driver's values.
 bool BeginDrawing();
 
+// Drawing work, in the units of DrawingWork (graph.h). A loop adds up what it
+// did and counts it once, at its end or every so often. Every
+// kStopPointWork units the work passes a stop point (display/poll.h), where
+// a stop request halts the program.
+void PassStopPoint();
+inline void Work(std::uint64_t units) {
+  GraphLibState& g = Lib();
+  g.work += units;
+  if (g.work >= g.next_stop_point) PassStopPoint();
+}
+// What the steps of drawing cost in those units, besides the pixels put on a
+// line and the bytes of a span.
+inline constexpr std::uint64_t kLineWork = 32;   // a line's set-up, unless wholly beyond an edge
+inline constexpr std::uint64_t kStrokeWork = 4;  // a stroke of a character placed
+inline constexpr std::uint64_t kSpanWork = 8;    // a span's set-up
+inline constexpr std::uint64_t kOutlineStepWork = 2;  // a point of an arc's outline walked
+inline constexpr std::uint64_t kAngleWork = 16;  // an angle taken (a point on the screen, a cut)
+inline constexpr std::uint64_t kRowWork = 80;    // a page row read or painted by a flood fill
+inline constexpr std::uint64_t kSeedWork = 16;   // a flood fill's seed taken
+
 // A 16-bit Integer argument: the value modulo 65536, as -32768..32767.
 constexpr int Wrap16(int v) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(v));

@@ -20,21 +20,25 @@ struct Point {
 // (0, ry) to (rx, 0): the midpoint algorithm. Degenerate radii give a line.
 // visit(x, y) is called for each point in that order, x never decreasing and
 // y never increasing (but for the degenerate line), until it returns false.
+// Returns a bound on the points visited, for the drawing work: every step
+// moves x up or y down, so they are at most the distance walked (counting
+// them one by one would cost a tenth of a huge arc's walk).
 template <class Visit>
-void WalkQuadrant(int rx, int ry, Visit&& visit) {
+std::uint64_t WalkQuadrant(int rx, int ry, Visit&& visit) {
   if (rx == 0 || ry == 0) {
     for (int x = 0; x <= rx; ++x)
       if (!visit(x, 0)) break;
     for (int y = 1; y <= ry; ++y)
       if (!visit(0, y)) break;
-    return;
+    return static_cast<std::uint64_t>(rx) + static_cast<std::uint64_t>(ry) + 1;
   }
-  const double a2 = static_cast<double>(rx) * rx, b2 = static_cast<double>(ry) * ry;
   int x = 0, y = ry;
+  auto walked = [&] { return static_cast<std::uint64_t>(x + (ry - y) + 1); };
+  const double a2 = static_cast<double>(rx) * rx, b2 = static_cast<double>(ry) * ry;
   double dx = 0, dy = 2 * a2 * y;
   double d = b2 - a2 * ry + a2 / 4;
   while (dx < dy) {
-    if (!visit(x, y)) return;
+    if (!visit(x, y)) return walked();
     ++x;
     dx += 2 * b2;
     if (d < 0) {
@@ -47,7 +51,7 @@ void WalkQuadrant(int rx, int ry, Visit&& visit) {
   }
   d = b2 * (x + 0.5) * (x + 0.5) + a2 * (y - 1.0) * (y - 1.0) - a2 * b2;
   while (y >= 0) {
-    if (!visit(x, y)) return;
+    if (!visit(x, y)) return walked();
     --y;
     dy -= 2 * a2;
     if (d > 0) {
@@ -58,6 +62,7 @@ void WalkQuadrant(int rx, int ry, Visit&& visit) {
       d += dx - dy + a2;
     }
   }
+  return walked();
 }
 
 // Which offsets (dx, dy) from a centre can land on the screen, `margin`
@@ -138,19 +143,24 @@ void Arc(int x, int y, const Span& span, int rx, int ry) {
   if (span.length == 0) {
     const Point p = AnglePoint(x, y, span.start, rx, ry);
     Pen(p.x, p.y);
+    graph::Work(graph::kAngleWork);
     return;
   }
   const int margin = Lib().thickness == kThickWidth ? 1 : 0;
   const Reach reach = ReachOf(x, y, margin);
   const bool degenerate = rx == 0 || ry == 0;
-  WalkQuadrant(rx, ry, [&](int qx, int qy) {
+  std::uint64_t angles = 0;
+  const std::uint64_t steps = WalkQuadrant(rx, ry, [&](int qx, int qy) {
     if (!degenerate && (qx > reach.x || qy < reach.near_y)) return false;
     const Point mirrored[4] = {{qx, -qy}, {-qx, -qy}, {-qx, qy}, {qx, qy}};
-    for (const Point& m : mirrored)
-      if (OnScreen(x + m.x, y + m.y, margin) && InSpan(ParamAngle(m.x, m.y, rx, ry), span))
-        Pen(x + m.x, y + m.y);
+    for (const Point& m : mirrored) {
+      if (!OnScreen(x + m.x, y + m.y, margin)) continue;
+      ++angles;
+      if (InSpan(ParamAngle(m.x, m.y, rx, ry), span)) Pen(x + m.x, y + m.y);
+    }
     return true;
   });
+  graph::Work(steps * graph::kOutlineStepWork + angles * graph::kAngleWork);
 }
 
 // The first k of lo..hi where the monotone `pred` (false, then true) holds;
@@ -202,7 +212,11 @@ using CutHints = std::array<int, 5>;
 // backwards as its argument moves one way, as the library's does.)
 void FillRowInSpan(int x, int py, int dy, int from, int to, int rx, int ry, const Span& span,
                    CutHints& hints) {
-  auto angle = [&](int px) { return ParamAngle(px - x, dy, rx, ry); };
+  std::uint64_t angles = 0;
+  auto angle = [&](int px) {
+    ++angles;
+    return ParamAngle(px - x, dy, rx, ry);
+  };
   auto in = [&](int px) { return InSpan(angle(px), span); };
   // Runs of constant `in` start at the cuts: the row's ends, the wrap and
   // two in each part on either side of it.
@@ -249,6 +263,7 @@ void FillRowInSpan(int x, int py, int dy, int from, int to, int rx, int ry, cons
     const int a = cuts[i], b = cuts[i + 1] - 1;
     if (a <= b && a <= to && in(a)) graph::FillSpan(py, a, std::min(b, to));
   }
+  graph::Work(angles * graph::kAngleWork);
 }
 
 // Fills the ellipse's inside, or the part of it within the span, with the
@@ -266,7 +281,7 @@ void FillInside(int x, int y, int rx, int ry, const Span* span) {
         half[static_cast<std::size_t>(py)] = std::max(half[static_cast<std::size_t>(py)], w);
   };
   const bool degenerate = rx == 0 || ry == 0;
-  WalkQuadrant(rx, ry, [&](int qx, int qy) {
+  const std::uint64_t steps = WalkQuadrant(rx, ry, [&](int qx, int qy) {
     if (!degenerate && qy < reach.near_y) return false;
     if (!degenerate && qx > reach.x) {
       // Every row from here to the centre reaches past both screen edges.
@@ -276,6 +291,7 @@ void FillInside(int x, int y, int rx, int ry, const Span* span) {
     if (qy <= reach.y) widen(qy, qx);
     return true;
   });
+  graph::Work(steps * graph::kOutlineStepWork);
   CutHints hints;
   hints.fill(x);
   for (int py = 0; py < height; ++py) {

@@ -38,9 +38,13 @@ FillPatternType CurrentPattern() {
 
 void FillSpan(int y, int x1, int x2) {
   if (x1 > x2) std::swap(x1, x2);
-  if (y < 0 || y >= ScreenHeight() || x2 < 0 || x1 >= kScreenWidth) return;
+  if (y < 0 || y >= ScreenHeight() || x2 < 0 || x1 >= kScreenWidth) {
+    Work(1);
+    return;
+  }
   x1 = std::max(x1, 0);
   x2 = std::min(x2, kScreenWidth - 1);
+  Work(kSpanWork + static_cast<std::uint64_t>((x2 >> 3) - (x1 >> 3) + 1));
   const std::uint8_t row = CurrentPattern()[static_cast<std::size_t>(y & 7)];
   const int fill = Lib().fill_colour;
   EgaState& e = Ega();
@@ -132,6 +136,7 @@ class FillRegion {
     const auto i = static_cast<std::size_t>(y);
     if (!read_[i]) {
       read_[i] = true;
+      ++rows_read_;
       const EgaState& e = graph::Ega();
       const std::uint32_t line =
           PageOffset(Lib().active_page) + static_cast<std::uint32_t>(y) * kBytesPerLine;
@@ -157,9 +162,11 @@ class FillRegion {
     SetBits(inside_[static_cast<std::size_t>(y)], from, to);
   }
   const RowBits& Inside(int y) const { return inside_[static_cast<std::size_t>(y)]; }
+  std::uint64_t RowsRead() const { return rows_read_; }
 
  private:
   int border_;
+  std::uint64_t rows_read_ = 0;
   std::vector<RowBits> blocked_, inside_;
   std::vector<bool> read_;
 };
@@ -204,9 +211,11 @@ void FloodFill(int x, int y, int border) {
   };
   std::vector<Seed> stack{{x, y}};
   int top = y, bottom = y;
+  std::uint64_t seeds = 0;
   while (!stack.empty()) {
     const Seed s = stack.back();
     stack.pop_back();
+    ++seeds;
     const RowBits& row = region.Blocked(s.y);
     if (BitAt(row, s.x)) continue;
     const int left = FindLeft(row, s.x, 0, true) + 1;
@@ -227,6 +236,8 @@ void FloodFill(int x, int y, int border) {
   }
   for (int py = top; py <= bottom; ++py) PaintRow(py, region.Inside(py));
   ++graph::Ega().generation;
+  graph::Work(seeds * graph::kSeedWork +
+              (region.RowsRead() + static_cast<std::uint64_t>(bottom - top + 1)) * graph::kRowWork);
 }
 
 }  // namespace pc

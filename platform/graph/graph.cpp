@@ -1,6 +1,7 @@
 // Start-up, modes, pages and the drawing settings.
 #include "platform/graph/graph.h"
 
+#include "platform/display/poll.h"
 #include "platform/graph/draw.h"
 
 namespace pc {
@@ -66,7 +67,17 @@ int ScreenHeight() {
   return Lib().mode == kEgaLo ? 200 : 350;
 }
 
+void PassStopPoint() {
+  GraphLibState& g = Lib();
+  g.next_stop_point = g.work + kStopPointWork;
+  StopPoint();
+}
+
 }  // namespace graph
+
+std::uint64_t DrawingWork() {
+  return Lib().work;
+}
 
 void InitGraph(int& driver, int& mode, const ShortString& path) {
   GraphLibState& g = Lib();

@@ -188,6 +188,23 @@ void OutTextXY(int x, int y, const ShortString& text);
 int TextWidth(const ShortString& text);
 int TextHeight(const ShortString& text);
 
+// --- Cost ----------------------------------------------------------------------
+
+// Not a call of the library: the work that the drawing calls have done since
+// the machine was reset, in units of about a pixel put on a line (a few
+// nanoseconds). A line costs 32 besides its pixels on the screen (nothing
+// when it lies wholly beyond an edge: that costs next to nothing); a span of
+// a fill 8 besides its bytes; a point of an arc's outline 2, and 16 for each
+// of its mirror points on the screen, whose angle is taken; a cut of a
+// sector's row 16; a flood fill 80 a row read or painted and 16 a seed; a
+// character of the built-in font 64 times its size squared (4 when it lies
+// off the screen), a stroked one 1 and 4 a stroke besides its lines; a pixel
+// 1. Drawing passes a stop point (display/poll.h) every kStopPointWork
+// units, so a stop request halts the program within a fraction of a
+// millisecond of drawing.
+std::uint64_t DrawingWork();
+inline constexpr std::uint64_t kStopPointWork = 1 << 16;
+
 // --- Headless ------------------------------------------------------------------
 
 // The colour numbers of a page, one byte a pixel, rows top to bottom (640 x

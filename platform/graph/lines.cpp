@@ -83,7 +83,7 @@ void PatternLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t
   const std::int64_t width = kScreenWidth, height = ScreenHeight();
   if ((x1 + ox < 0 && x2 + ox < 0) || (x1 + ox >= width && x2 + ox >= width) ||
       (y1 + oy < 0 && y2 + oy < 0) || (y1 + oy >= height && y2 + oy >= height))
-    return;  // wholly beyond one edge
+    return;  // wholly beyond one edge: next to nothing, counted by the callers that draw many
   const std::int64_t dx = x2 > x1 ? x2 - x1 : x1 - x2, sx = x1 < x2 ? 1 : -1;
   const std::int64_t dy = -(y2 > y1 ? y2 - y1 : y1 - y2), sy = y1 < y2 ? 1 : -1;
   const bool x_major = dx >= -dy;
@@ -124,9 +124,12 @@ void PatternLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t
     last = lo - 1;
   };
   keep(x1 + ox, sx, width, moved_x);
-  if (first > last) return;
-  keep(y1 + oy, sy, height, moved_y);
-  if (first > last) return;
+  if (first <= last) keep(y1 + oy, sy, height, moved_y);
+  if (first > last) {
+    Work(kLineWork);
+    return;
+  }
+  Work(kLineWork + static_cast<std::uint64_t>(last - first + 1));
 
   const std::int64_t kx = moved_x(first), ky = moved_y(first);
   std::int64_t x = x1 + sx * kx, y = y1 + sy * ky;
@@ -171,6 +174,7 @@ void PlainLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y
 void PutPixel(int x, int y, int colour) {
   if (!graph::BeginDrawing()) return;
   graph::Plot(graph::Wrap16(x), graph::Wrap16(y), colour & 15);
+  graph::Work(1);
 }
 
 int GetPixel(int x, int y) {

@@ -45,6 +45,9 @@ struct GraphLibState {
   int stroke_font = 0;  // the font number whose strokes are drawn; 0: the built-in font
 
   std::vector<InstalledFont> fonts;  // font numbers 1.., kept across InitGraph
+
+  std::uint64_t work = 0;             // DrawingWork, since the machine's reset
+  std::uint64_t next_stop_point = 0;  // the work at which the next stop point is passed
 };
 
 struct GraphState {

@@ -75,8 +75,10 @@ void DrawBitmapText(const Placer& at, const ShortString& text, int colour) {
     const BitmapGlyph& glyph = kBitmapFont8x8[c];
     if (!at.Visible(ox, 0, ox + 8 * n - 1, 8 * n - 1)) {  // the whole cell is off the screen
       ox += 8 * n;
+      graph::Work(4);
       continue;
     }
+    graph::Work(static_cast<std::uint64_t>(64 * n * n));
     for (int row = 0; row < 8; ++row) {
       for (int col = 0; col < 8; ++col) {
         if (!(glyph[static_cast<std::size_t>(row)] & (0x80 >> col))) continue;
@@ -97,6 +99,9 @@ void DrawStrokeText(const Placer& at, const StrokeFont& font, const ShortString&
   int units = 0;  // advance so far, in font units
   for (std::uint8_t c : text) {
     const StrokeGlyph& glyph = font.glyphs[c];
+    // Placing the strokes, and their lines where they lie beyond an edge;
+    // the others count themselves.
+    graph::Work(1 + graph::kStrokeWork * glyph.strokes.size());
     std::int64_t pen_x, pen_y;
     at.Map(Scaled(units, f.x), Scaled(font.top, f.y), pen_x, pen_y);
     for (const Stroke& s : glyph.strokes) {
