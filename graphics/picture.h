@@ -12,7 +12,8 @@
 //
 // Any file, however damaged, is read within its bounds and in bounded time:
 // every read is checked, a text keeps at most 255 characters (the rest of
-// its record is skipped), and an undefined kind ends the drawing at once.
+// its record is skipped), an undefined kind ends the drawing at once, and so
+// does a spent budget of drawing work (kPictureWorkBudget below).
 #pragma once
 
 #include <cstddef>
@@ -26,7 +27,7 @@
 namespace gfx {
 
 // LoadPicture results.
-inline constexpr std::int16_t kPictureDrawn = 0;        // also N = 0, or an undefined kind met
+inline constexpr std::int16_t kPictureDrawn = 0;  // also N = 0, an undefined kind, the budget spent
 inline constexpr std::int16_t kPictureNoSignature = 1;  // first 46 bytes unreadable or no signature
 inline constexpr std::int16_t kPictureBadHeader = 2;    // word at 46 or the 1.01 origin unreadable
 inline constexpr std::int16_t kPictureBadRecord = 3;  // record count, a kind or a record unreadable
@@ -55,6 +56,19 @@ struct PictureState {
 // a file that did not open makes the next LoadPicture return 1.
 void OpenWithRetry(pc::RecordFile& file, const pc::ShortString& name);
 
+// What one picture may cost: 2^28 units of drawing work, as the graphics
+// library counts it (DrawingWork in graph.h, about a pixel put on a line
+// each), with the reader's own besides: 512 for reading a record, 24 for
+// every point of a rotated arc (its sines cost that even where its lines
+// miss the screen). That is a second or two of drawing; the installer's
+// opening picture costs about 0.15% of it, no picture of the tests or the
+// fuzz seeds more than 1%. The record that finds the budget spent is not
+// read: the drawing ends there as at an undefined kind, the records drawn
+// stay on the page and the result is 0.
+inline constexpr std::uint64_t kPictureWorkBudget = std::uint64_t{1} << 28;
+inline constexpr std::uint64_t kRecordWork = 512;
+inline constexpr std::uint64_t kRotatedArcPointWork = 24;
+
 // Draws the picture in file (open, record size 1) so that its origin lands on
 // (x, y) of the current drawing page; returns one of the results above. The
 // file stays open. Before every record, kind or not, pixel (0, 0) is set to
@@ -62,6 +76,9 @@ void OpenWithRetry(pc::RecordFile& file, const pc::ShortString& name);
 // is not drawn; the records drawn before it stay on the page. A file with
 // another record size reads as one that is not open (1).
 std::int16_t LoadPicture(pc::RecordFile& file, std::int16_t x, std::int16_t y);
+// The same with a budget of its own in place of kPictureWorkBudget.
+std::int16_t LoadPicture(pc::RecordFile& file, std::int16_t x, std::int16_t y,
+                         std::uint64_t work_budget);
 
 // Hands the state to the graphics platform before a drawing record:
 // SetLineStyle(style, user line pattern, thickness), SetColor, the user fill
@@ -79,9 +96,10 @@ void ApplyPictureState(const PictureState& state);
 // start angle has 360 added; if it is still below (the start exceeded the end
 // by more than 360), or equals the start, nothing is drawn. Angles that are
 // not finite draw nothing; a span of more than kMaxArcPoints points is cut
-// there (every span of 16-bit angles fits).
+// there (every span of 16-bit angles fits). Returns the number of points.
 inline constexpr std::size_t kMaxArcPoints = 8192;
-void DrawRotatedArc(std::int16_t x, std::int16_t y, std::int16_t x_radius, std::int16_t y_radius,
-                    double start_angle, double end_angle, double rotation);
+std::size_t DrawRotatedArc(std::int16_t x, std::int16_t y, std::int16_t x_radius,
+                           std::int16_t y_radius, double start_angle, double end_angle,
+                           double rotation);
 
 }  // namespace gfx

@@ -67,8 +67,9 @@ bool OffScreen(ArcPoint a, ArcPoint b) {
 }
 }  // namespace
 
-void DrawRotatedArc(std::int16_t x, std::int16_t y, std::int16_t x_radius, std::int16_t y_radius,
-                    double start_angle, double end_angle, double rotation) {
+std::size_t DrawRotatedArc(std::int16_t x, std::int16_t y, std::int16_t x_radius,
+                           std::int16_t y_radius, double start_angle, double end_angle,
+                           double rotation) {
   const auto points = RotatedArcPoints(x, y, x_radius, y_radius, start_angle, end_angle, rotation);
   // Every line starts the line style's pattern afresh, so a segment off the
   // screen can be passed with MoveTo: a huge arc then costs its points, not
@@ -80,6 +81,7 @@ void DrawRotatedArc(std::int16_t x, std::int16_t y, std::int16_t x_radius, std::
     else
       pc::LineTo(p.x, p.y);
   }
+  return points.size();
 }
 
 }  // namespace gfx

@@ -33,6 +33,11 @@ void OpenWithRetry(pc::RecordFile& file, const pc::ShortString& name) {
 }
 
 std::int16_t LoadPicture(pc::RecordFile& file, std::int16_t x, std::int16_t y) {
+  return LoadPicture(file, x, y, kPictureWorkBudget);
+}
+
+std::int16_t LoadPicture(pc::RecordFile& file, std::int16_t x, std::int16_t y,
+                         std::uint64_t work_budget) {
   PictureState state;
   if (!file.IsOpen() || file.RecordSize() != 1) return kPictureNoSignature;
   PictureInput in(file);
@@ -63,7 +68,11 @@ std::int16_t LoadPicture(pc::RecordFile& file, std::int16_t x, std::int16_t y) {
   std::int64_t data_position = kind_position + count + 2;
   const PictureOffset offset{x - state.origin_x, y - state.origin_y};
 
+  // Work done so far: the graphics library's since the start, and the reader's own.
+  const std::uint64_t work_at_start = pc::DrawingWork();
+  std::uint64_t own_work = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
+    if (pc::DrawingWork() - work_at_start + own_work >= work_budget) return kPictureDrawn;
     in.Seek(kind_position);
     const std::uint8_t kind_byte = in.Byte();
     in.Seek(data_position);
@@ -73,7 +82,7 @@ std::int16_t LoadPicture(pc::RecordFile& file, std::int16_t x, std::int16_t y) {
     // An undefined kind does not advance the kind position: every later
     // repetition would meet it again and only set pixel (0, 0) once more.
     if (!kind) return kPictureDrawn;
-    RunRecord(*kind, in, state, offset);
+    own_work += kRecordWork + RunRecord(*kind, in, state, offset);
     if (in.Failed()) return kPictureBadRecord;
     ++kind_position;
     data_position = in.Position();

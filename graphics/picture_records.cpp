@@ -49,14 +49,16 @@ void RunText(PictureInput& in, const PictureState& state, PictureOffset offset) 
 
 }  // namespace
 
-void RunRecord(RecordKind kind, PictureInput& in, PictureState& state, PictureOffset offset) {
+std::uint64_t RunRecord(RecordKind kind, PictureInput& in, PictureState& state,
+                        PictureOffset offset) {
   if (kind == RecordKind::kText) {
     RunText(in, state, offset);
-    return;
+    return 0;
   }
   std::array<std::uint16_t, 8> f{};
   in.Words(std::span(f).first(RecordWords(kind)));
-  if (in.Failed()) return;
+  if (in.Failed()) return 0;
+  std::uint64_t work = 0;
 
   if (IsDrawingRecord(kind)) ApplyPictureState(state);
   switch (kind) {
@@ -77,7 +79,8 @@ void RunRecord(RecordKind kind, PictureInput& in, PictureState& state, PictureOf
       if (Signed(f[6]) == 0)
         pc::Ellipse(x, y, Signed(f[4]), Signed(f[5]), Signed(f[2]), Signed(f[3]));
       else
-        DrawRotatedArc(x, y, Signed(f[2]), Signed(f[3]), Signed(f[4]), Signed(f[5]), Signed(f[6]));
+        work = kRotatedArcPointWork * DrawRotatedArc(x, y, Signed(f[2]), Signed(f[3]), Signed(f[4]),
+                                                     Signed(f[5]), Signed(f[6]));
       break;
     }
     case RecordKind::kFloodFill:
@@ -124,6 +127,7 @@ void RunRecord(RecordKind kind, PictureInput& in, PictureState& state, PictureOf
     case RecordKind::kText:
       break;
   }
+  return work;
 }
 
 void ApplyPictureState(const PictureState& state) {

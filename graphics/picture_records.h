@@ -17,7 +17,10 @@ struct PictureOffset {
 
 // Reads the record of the kind at the input's position and draws it or
 // changes the state. A record whose read fails is neither drawn nor taken
-// into the state; the failure stays in the input.
-void RunRecord(RecordKind kind, PictureInput& in, PictureState& state, PictureOffset offset);
+// into the state; the failure stays in the input. Returns the record's work
+// besides the graphics library's own (a rotated arc's points), in the units
+// of kPictureWorkBudget.
+std::uint64_t RunRecord(RecordKind kind, PictureInput& in, PictureState& state,
+                        PictureOffset offset);
 
 }  // namespace gfx
