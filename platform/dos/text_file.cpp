@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/display/poll.h"
 #include "platform/dos/files.h"
 #include "platform/dos/host_files.h"
 #include "platform/dos/text_lines.h"
@@ -114,6 +115,8 @@ int TextFile::ReadLine(ShortString& line) {
   dosfs::LineSplitter splitter;
   for (;;) {
     if (pos_ == buffer_.size()) {
+      // A line may run for gigabytes: the reading is a stop point.
+      StopPoint();
       int r = Fill();
       if (r != kDosOk || buffer_.empty()) {
         eof_ = true;
