@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "platform/display/poll.h"
+#include "platform/display/signal_roles.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/system.h"
 #include "platform/input/keyboard.h"
@@ -31,7 +32,9 @@ std::string Screen::Text(int column, int row, int length) const {
   return s.ToUtf8();
 }
 
-std::string Screen::Row(int row) const { return Text(1, row, kColumns); }
+std::string Screen::Row(int row) const {
+  return Text(1, row, kColumns);
+}
 
 std::string Screen::Dump() const {
   std::string out;
@@ -119,8 +122,8 @@ Scenario& Scenario::TypeAhead(std::vector<BiosKey> ks) {
 }
 
 Scenario& Scenario::Click(int column, int row, MouseButton button) {
-  steps.push_back(MakeStep(std::vector<Mouse>{{column, row, static_cast<unsigned>(button)},
-                                              {column, row, 0}}));
+  steps.push_back(
+      MakeStep(std::vector<Mouse>{{column, row, static_cast<unsigned>(button)}, {column, row, 0}}));
   return *this;
 }
 
@@ -162,8 +165,13 @@ class HeadlessFrontend final : public Frontend {
   HeadlessFrontend(const Scenario* scenario, bool print_at_end)
       : scenario_(scenario), print_at_end_(print_at_end) {}
 
-  bool Start(std::string&) override { return true; }
-  void Stop() override {}
+  // A run of a real binary ends at a stop signal as the other front-ends do;
+  // a test's run takes its signals from the scenario.
+  bool Start(std::string&) override {
+    if (print_at_end_) stop_signals_.Install();
+    return true;
+  }
+  void Stop() override { stop_signals_.Uninstall(); }
   void Present() override { ++presents_; }
   void Tone(unsigned, unsigned) override {}
 
@@ -249,7 +257,8 @@ class HeadlessFrontend final : public Frontend {
       gives_input = true;
       return true;
     }
-    if (auto* p = std::get_if<PassTime>(&step.what)) return ClockMs() - started_at_ >= p->duration.count();
+    if (auto* p = std::get_if<PassTime>(&step.what))
+      return ClockMs() - started_at_ >= p->duration.count();
     if (auto* a = std::get_if<Action>(&step.what)) {
       a->fn();
       return true;
@@ -268,6 +277,7 @@ class HeadlessFrontend final : public Frontend {
   std::int64_t started_at_ = 0;
   std::int64_t finished_at_ = -1;  // virtual time the steps were found used up
   std::uint64_t presents_ = 0;
+  StopSignals stop_signals_;
 };
 
 }  // namespace

@@ -101,7 +101,8 @@ HeadlessRun RunHeadless(void (*entry)(), std::vector<std::string> args, const Sc
 
 // For KVALIKS_DISPLAY=headless in a real binary: no input; when the program
 // first waits for input the screen is printed on standard output and the run
-// ends.
+// ends. A stop signal (signal_roles.h) ends it before that, at the program's
+// next poll or stop point, with 128 + signal.
 std::unique_ptr<Frontend> MakeHeadlessFrontend();
 
 }  // namespace pc

@@ -1,6 +1,7 @@
 target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/poll.cpp
   ${CMAKE_CURRENT_LIST_DIR}/headless.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/signal_roles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_blocks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_frame.cpp

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/display/poll.h"
+#include "platform/display/signal_roles.h"
 
 namespace pc::term {
 
@@ -35,16 +36,12 @@ HandlerState& State() {
   return s;
 }
 
-constexpr std::array kStopSignals = {SIGTERM, SIGHUP, SIGINT};
-constexpr std::array kNoteSignals = {SIGWINCH, SIGTSTP, SIGCONT};
-constexpr std::array kCrashSignals = {SIGQUIT, SIGSEGV, SIGBUS,  SIGFPE,
-                                      SIGILL,  SIGABRT, SIGTRAP, SIGSYS};
-
+// The actions before ours, by signal number; the crash handler reads them.
 struct Saved {
-  int signal_number;
-  struct sigaction action;
+  bool set = false;
+  struct sigaction action {};
 };
-std::array<Saved, kStopSignals.size() + kNoteSignals.size() + kCrashSignals.size()> g_saved{};
+std::array<Saved, NSIG> g_saved{};
 
 void Wake() {
   int fd = State().wake_write.load();
@@ -83,8 +80,8 @@ void GiveBackTerminal() {
 
 void OnCrash(int sig, siginfo_t* info, void*) {
   GiveBackTerminal();
-  for (const Saved& saved : g_saved)
-    if (saved.signal_number == sig) sigaction(sig, &saved.action, nullptr);
+  if (sig > 0 && sig < NSIG && g_saved[static_cast<std::size_t>(sig)].set)
+    sigaction(sig, &g_saved[static_cast<std::size_t>(sig)].action, nullptr);
   // A signal that was sent (kill, raise, abort) is sent again to the earlier
   // handler; a fault happens again when the handler returns.
   if (info == nullptr || info->si_code <= 0) raise(sig);
@@ -104,7 +101,6 @@ bool TerminalSignals::Install(int tty_fd, const termios& saved_modes) {
   s.resize.store(false);
   s.suspend.store(false);
   s.resumed.store(false);
-  std::size_t k = 0;
   auto install = [&](int sig, void (*plain)(int), void (*info)(int, siginfo_t*, void*)) {
     struct sigaction a {};
     sigemptyset(&a.sa_mask);
@@ -115,13 +111,12 @@ bool TerminalSignals::Install(int tty_fd, const termios& saved_modes) {
       a.sa_handler = plain;
       a.sa_flags = SA_RESTART;
     }
-    g_saved[k].signal_number = sig;
-    sigaction(sig, &a, &g_saved[k].action);
-    ++k;
+    Saved& saved = g_saved[static_cast<std::size_t>(sig)];
+    saved.set = sigaction(sig, &a, &saved.action) == 0;
   };
-  for (int sig : kStopSignals) install(sig, OnStop, nullptr);
-  for (int sig : kNoteSignals) install(sig, OnNote, nullptr);
-  for (int sig : kCrashSignals) install(sig, nullptr, OnCrash);
+  for (int sig : SignalsOf(SignalRole::kStop)) install(sig, OnStop, nullptr);
+  for (int sig : SignalsOf(SignalRole::kNote)) install(sig, OnNote, nullptr);
+  for (int sig : SignalsOf(SignalRole::kCrash)) install(sig, nullptr, OnCrash);
   installed_ = true;
   return true;
 }
@@ -137,9 +132,10 @@ void TerminalSignals::SetRestoreBytes(std::string_view bytes) {
 void TerminalSignals::Uninstall() {
   if (!installed_) return;
   installed_ = false;
-  for (Saved& saved : g_saved) {
-    if (saved.signal_number != 0) sigaction(saved.signal_number, &saved.action, nullptr);
-    saved.signal_number = 0;
+  for (std::size_t sig = 1; sig < g_saved.size(); ++sig) {
+    Saved& saved = g_saved[sig];
+    if (saved.set) sigaction(static_cast<int>(sig), &saved.action, nullptr);
+    saved.set = false;
   }
   HandlerState& s = State();
   s.tty_fd.store(-1);

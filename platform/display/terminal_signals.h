@@ -1,13 +1,15 @@
 // Signals while the terminal front-end holds the terminal.
 //
-// - SIGTERM, SIGHUP, SIGINT: the program is asked to stop at its next input
-//   poll (RequestStop), never in the middle of its work.
-// - SIGWINCH, SIGTSTP, SIGCONT: noted for the front-end, which follows the
-//   new size, gives the terminal back and stops, or repaints, at its next
-//   present or input wait.
-// - SIGQUIT and the crash signals (SEGV, BUS, FPE, ILL, ABRT, TRAP, SYS): the
-//   terminal is given back at once (prepared bytes written, the saved modes
-//   set, both async-signal-safe), then the signal takes its earlier course.
+// Each signal as its role says (signal_roles.h):
+// - stop (SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGALRM, SIGPIPE, ...): the
+//   program is asked to stop at its next input poll or stop point
+//   (RequestStop), never in the middle of writing;
+// - note (SIGWINCH, SIGTSTP, SIGCONT): noted for the front-end, which follows
+//   the new size, gives the terminal back and stops, or repaints, at its next
+//   present or input wait;
+// - crash (SIGQUIT, SEGV, BUS, FPE, ILL, ABRT, TRAP, SYS): the terminal is
+//   given back at once (prepared bytes written, the saved modes set, both
+//   async-signal-safe), then the signal takes its earlier course.
 // Every handled signal also makes WakeFd() readable, so a wait for input
 // ends at once. One instance at a time.
 #pragma once

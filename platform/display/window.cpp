@@ -3,12 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/display/poll.h"
+#include "platform/display/signal_roles.h"
 #include "platform/display/terminal.h"
 #include "platform/display/window_keys.h"
 #include "platform/display/window_layout.h"
@@ -40,12 +40,6 @@ struct SdlDeleter {
 template <typename T>
 using SdlPtr = std::unique_ptr<T, SdlDeleter>;
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-void OnStopSignal(int signal_number) {
-  RequestStop(signal_number);
-}
-
 std::string WindowTitle(const std::vector<std::string>& args) {
   if (args.empty() || args[0].empty()) return "КВАЛИКС";
   return std::filesystem::path(args[0]).filename().string();
@@ -76,7 +70,7 @@ struct WindowFrontend::Impl {
   int texture_width = 0, texture_height = 0;
   SDL_AudioDeviceID audio = 0;
   SquareWave wave;
-  std::array<struct sigaction, std::size(kStopSignals)> saved_actions{};
+  StopSignals stop_signals;
 
   Clock::time_point opened{};
   Frame frame;
@@ -130,12 +124,7 @@ struct WindowFrontend::Impl {
     SDL_SetWindowMinimumSize(window.get(), kScreenWidth, kTextScreenHeight);
     SDL_StartTextInput();
     OpenAudio();
-    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
-      struct sigaction action {};
-      action.sa_handler = OnStopSignal;
-      sigemptyset(&action.sa_mask);
-      sigaction(kStopSignals[i], &action, &saved_actions[i]);
-    }
+    stop_signals.Install();
     started = true;
     closed_by_user = false;
     opened = Clock::now();
@@ -157,10 +146,7 @@ struct WindowFrontend::Impl {
   }
 
   void Stop() {
-    if (started) {
-      for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
-        sigaction(kStopSignals[i], &saved_actions[i], nullptr);
-    }
+    stop_signals.Uninstall();
     started = false;
     if (audio != 0) {
       // The last tone plays to its end before the device closes.

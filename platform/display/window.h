@@ -24,8 +24,10 @@
 //   sound and nothing fails.
 // - Closing the window asks the program to end at its next input poll with
 //   exit code 0 (RequestClose in poll.h), so a transfer or a copy finishes
-//   first and the program's files are closed on the way out. SIGINT, SIGTERM
-//   and SIGHUP stop it at its next poll too, with 128 + signal.
+//   first and the program's files are closed on the way out. The stop
+//   signals (SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM, SIGPIPE, ...:
+//   signal_roles.h) stop it at its next poll or stop point too, with 128 +
+//   signal.
 // - What the program leaves on the text page at its end (LeaveText) goes to
 //   standard output, as the window is gone by then; not after the user closed
 //   the window, when it is just the screen of that moment.

@@ -7,6 +7,7 @@ if(kvaliks_window)
   kvaliks_gtest(window_tests
     ${CMAKE_CURRENT_LIST_DIR}/window/render_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window/frontend_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window/stop_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window/png_io.cpp)
   target_link_libraries(window_tests PRIVATE platform collector PkgConfig::SDL2 PNG::PNG)
   target_compile_definitions(window_tests PRIVATE

@@ -1,0 +1,99 @@
+// The window front-end on SDL's dummy video driver, ended from outside: each
+// stop signal ends the program at its next poll with 128 + signal, and a
+// window closed while the program draws for a long time without polling ends
+// it at a stop point of the drawing.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/display/poll.h"
+#include "platform/display/window.h"
+#include "platform/dos/system.h"
+#include "platform/graph/graph.h"
+#include "platform/input/keyboard.h"
+#include "platform/machine.h"
+#include "platform/program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowStop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "window-stop-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (dir_ / "audio.raw").c_str(), 1);
+    pc::ResetMachine();
+    pc::RequestStop(0);
+  }
+  void TearDown() override {
+    pc::RequestStop(0);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  pc::ProgramResult Run(pc::ProgramEntry entry) {
+    pc::win::WindowFrontend window;
+    return pc::RunProgramOn(window, {"stop_test"}, entry);
+  }
+
+  fs::path dir_;
+};
+
+int g_signal = 0;
+
+// Raises a signal at itself, then waits for a key.
+void SignalThenWait() {
+  raise(g_signal);
+  for (;;) pc::KeyPressed();
+}
+
+TEST_F(WindowStop, EachStopSignalEndsTheProgramAtItsNextPoll) {
+  for (int sig : {SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+                  SIGRTMIN}) {
+    pc::ResetMachine();
+    g_signal = sig;
+    const pc::ProgramResult r = Run(SignalThenWait);
+    EXPECT_EQ(r.exit_code, 128 + sig) << "signal " << sig;
+  }
+}
+
+fs::path g_graphics_dir;
+bool g_drew_to_the_end = false;
+
+// Starts graphics, has the window closed, then draws for up to 20 s without
+// polling.
+void DrawAfterTheWindowCloses() {
+  int driver = pc::kDetect, mode = 0;
+  pc::InitGraph(driver, mode, pc::ShortString(g_graphics_dir.string()));
+  if (pc::GraphResult() != pc::kGrOk) pc::Halt(2);
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&e);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (int i = 0; std::chrono::steady_clock::now() < until; ++i)
+    pc::Line(0, i % 350, 639, 349 - i % 350);
+  g_drew_to_the_end = true;
+}
+
+TEST_F(WindowStop, ClosingTheWindowEndsLongDrawingAtAStopPoint) {
+  g_graphics_dir = dir_;
+  std::ofstream(dir_ / "EgaVga.Bgi") << "marker";
+  g_drew_to_the_end = false;
+  const pc::ProgramResult r = Run(DrawAfterTheWindowCloses);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_FALSE(g_drew_to_the_end);
+}
+
+}  // namespace
