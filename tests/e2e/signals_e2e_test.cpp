@@ -1,0 +1,163 @@
+// The real binaries ended from outside while they work: SIGTERM while the
+// installer draws a picture made to cost minutes, SIGTERM while Karvelo reads
+// a path file of hundreds of gigabytes without a line end (sparse, so it
+// costs no disk), and every signal whose default action would end Karvelo at
+// its menu. Each ends the program promptly (a wait that gives up after 10 s
+// tells "promptly" from the minutes the work would take) with the terminal
+// given back.
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/e2e/harness.h"
+#include "tests/unit/graph/costly_font.h"
+#include "tools/picture/picture_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Session;
+
+constexpr e2e::Ms kPromptly{10000};
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The CPU time the process has used so far, in seconds.
+double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto paren = stat.rfind(')');
+  if (paren == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(paren + 2));
+  std::string skip;
+  for (int i = 3; i < 14; ++i) fields >> skip;  // state .. cmajflt
+  long user = 0, system = 0;
+  fields >> user >> system;
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Waits until the program has used a third of a second of CPU time: it is
+// busy with the work the test is about.
+bool Busy(Session& s) {
+  return s.WaitUntil([&] { return CpuSeconds(s.Pid()) >= 0.33; });
+}
+
+::testing::AssertionResult EndedRestored(Session& s, int code) {
+  auto exit = s.WaitExit(kPromptly);
+  if (!exit) return ::testing::AssertionFailure() << "still running after 10 s";
+  if (!exit->exited || exit->code != code)
+    return ::testing::AssertionFailure()
+           << "exit code " << exit->code << ", signal " << exit->signal << ", wanted " << code;
+  const e2e::TerminalState t = s.State();
+  if (t.alternate_screen || t.mouse_mode != 0 || !t.canonical || !t.echo || !t.cursor_visible)
+    return ::testing::AssertionFailure()
+           << "terminal not given back: alternate screen " << t.alternate_screen << ", mouse "
+           << t.mouse_mode << ", canonical " << t.canonical << ", echo " << t.echo << ", cursor "
+           << t.cursor_visible;
+  return ::testing::AssertionSuccess();
+}
+
+class SignalsE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "signals-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root_ = tmpl;
+    fs::create_directories(root_ / "teacher");
+    fs::create_directories(root_ / "floppy");
+    fs::create_directories(root_ / "dist");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  std::unique_ptr<Session> Karvelo(std::vector<std::pair<std::string, std::string>> env = {}) {
+    e2e::SessionOptions o;
+    o.working_directory = root_ / "teacher";
+    o.env = {{"KVALIKS_DRIVE_A", (root_ / "floppy").string()},
+             {"KVALIKS_DRIVE_C", (root_ / "c").string()}};
+    o.env.insert(o.env.end(), env.begin(), env.end());
+    return std::make_unique<Session>(std::vector<std::string>{KARVELO_PATH, "a:"}, o);
+  }
+  static bool AtMenu(Session& s) { return s.WaitForTextAt(7, 25, "Для выхода из утилиты"); }
+
+  // A path file of 256 GB of zeros: no line end anywhere.
+  void HugePathFile() {
+    const fs::path p = root_ / "teacher" / "dozorn.pth";
+    WriteFile(p, "");
+    ASSERT_EQ(truncate(p.c_str(), off_t{256} << 30), 0) << "a sparse file of 256 GB";
+  }
+
+  fs::path root_;
+};
+
+TEST_F(SignalsE2E, EverySignalThatWouldEndKarveloAtItsMenuGivesTheTerminalBack) {
+  WriteFile(root_ / "teacher" / "dozorn.pth", "x\r\n\r\n");
+  for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,
+                  SIGPWR, SIGRTMIN, SIGRTMAX}) {
+    SCOPED_TRACE("signal " + std::to_string(sig));
+    auto s = Karvelo();
+    ASSERT_TRUE(AtMenu(*s)) << s->Dump();
+    s->Signal(sig);
+    EXPECT_TRUE(EndedRestored(*s, 128 + sig));
+  }
+}
+
+TEST_F(SignalsE2E, SigtermWhileKarveloReadsAHugePathFileWithoutALineEnd) {
+  HugePathFile();
+  auto s = Karvelo();
+  ASSERT_TRUE(Busy(*s)) << s->Dump();
+  ASSERT_TRUE(s->Running());
+  s->Signal(SIGTERM);
+  EXPECT_TRUE(EndedRestored(*s, 128 + SIGTERM));
+}
+
+// KVALIKS_DISPLAY=headless: no terminal to give back, and the run still
+// ends at the signal, not after the file.
+TEST_F(SignalsE2E, HeadlessKarveloReadingAHugePathFileEndsAtASignal) {
+  HugePathFile();
+  auto s = Karvelo({{"KVALIKS_DISPLAY", "headless"}});
+  ASSERT_TRUE(Busy(*s)) << s->Dump();
+  s->Signal(SIGUSR1);
+  auto exit = s->WaitExit(kPromptly);
+  ASSERT_TRUE(exit) << "still running after 10 s";
+  EXPECT_TRUE(exit->exited);
+  EXPECT_EQ(exit->code, 128 + SIGUSR1);
+}
+
+// 5,000 texts of 255 characters in a font of 4,095 strokes a character: a
+// billion lines, minutes of drawing were it not for the picture's budget.
+TEST_F(SignalsE2E, SigtermWhileTheInstallerDrawsACostlyPictureGivesTheTerminalBack) {
+  const fs::path dist = root_ / "dist";
+  WriteFile(dist / "EgaVga.Bgi", "marker");
+  const auto font = testfonts::CostlyFontBytes(4095);
+  WriteFile(dist / "Litt.Chr", std::string(font.begin(), font.end()));
+  std::string source = "version 1.00\nfont 1 0 0\n";
+  for (int i = 0; i < 5000; ++i)
+    source += "text " + std::to_string(i % 100) + " " + std::to_string(20 + i % 300) + " \"" +
+              std::string(255, 'W') + "\"\n";
+  const pictext::CompileResult picture = pictext::CompilePicture(source);
+  ASSERT_TRUE(picture.ok) << picture.error;
+  WriteFile(dist / "inst_01.pic", std::string(picture.bytes.begin(), picture.bytes.end()));
+
+  e2e::SessionOptions o;
+  o.working_directory = dist;
+  o.env = {{"KVALIKS_DRIVE_C", (root_ / "c").string()}};
+  Session s({INSTALLER_PATH}, o);
+  ASSERT_TRUE(Busy(s)) << s.Dump();
+  ASSERT_TRUE(s.Running());
+  s.Signal(SIGTERM);
+  EXPECT_TRUE(EndedRestored(s, 128 + SIGTERM)) << s.Dump();
+}
+
+}  // namespace
