@@ -303,6 +303,71 @@ TEST_F(InstallerE2E, EscDuringTheRunStopsBetweenFiles) {
   EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
 }
 
+bool Executable(const fs::path& p) {
+  const fs::perms x = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  return (fs::status(p).permissions() & x) != fs::perms::none;
+}
+
+// From the demo distribution, whose Karvelo.exe is the program we build: the
+// installed copy is a program that starts, and the placeholders stay plain
+// files.
+TEST_F(InstallerE2E, InstalledKarveloRuns) {
+  fs::remove_all(dist_);
+  fs::copy(INSTALLER_DISTRIBUTION, dist_, fs::copy_options::recursive);
+  ASSERT_TRUE(Executable(dist_ / "Karvelo.exe"));
+  ASSERT_FALSE(Executable(dist_ / "Tvorek.exe"));
+  auto s = Start();
+  ASSERT_TRUE(ToOptions(*s)) << s->Dump();
+  s->Press(Key::kF2);
+  ASSERT_TRUE(ExitedRestored(*s)) << s->Dump();
+  const fs::path karvelo = Teacher() / "Karvelo.exe";
+  EXPECT_EQ(fs::file_size(karvelo), fs::file_size(dist_ / "Karvelo.exe"));
+  EXPECT_TRUE(Executable(karvelo));
+  EXPECT_FALSE(Executable(Teacher() / "Tvorek.exe"));
+  EXPECT_FALSE(Executable(User() / "Prohod.exe"));
+
+  // Without a parameter it shows its help screen and ends.
+  e2e::SessionOptions o;
+  o.working_directory = Teacher();
+  o.env = {{"KVALIKS_DISPLAY", "headless"}, {"KVALIKS_DRIVE_C", c_.string()}};
+  Session k({karvelo.string()}, o);
+  auto exit = k.WaitExit();
+  ASSERT_TRUE(exit && exit->exited) << k.Dump();
+  EXPECT_EQ(exit->code, 0) << k.Dump();
+  EXPECT_TRUE(k.Contains("Программа копирования результатов  тестирования из")) << k.Dump();
+  EXPECT_TRUE(k.Contains("ДЛЯ ВЫХОДА НАЖМИТЕ ЛЮБУЮ КЛАВИШУ")) << k.Dump();
+}
+
+// The user's directory is writable from every workstation, so anyone may
+// plant a link there. A file that the installer would write in its place, a
+// copied file or a path file, is refused: the run ends with its ordinary
+// failure and nothing reaches the file that the link names.
+TEST_F(InstallerE2E, LinkInTheUsersDirectoryIsNotWrittenThrough) {
+  const std::string secret = "the teacher's own file\r\n";
+  for (const char* name : {"Prohod.exe", "test.pth"}) {
+    SCOPED_TRACE(name);
+    fs::remove_all(c_);
+    fs::create_directories(User());
+    const fs::path outside = root_ / "outside.txt";
+    WriteFile(outside, secret);
+    fs::permissions(outside, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(outside, User() / name);
+    auto s = Start();
+    ASSERT_TRUE(ToOptions(*s)) << s->Dump();
+    s->Press(Key::kF2);
+    ASSERT_TRUE(s->WaitForTextAt(5, 12, "Ошибка ввода/вывода. Установка прервана !")) << s->Dump();
+    EXPECT_EQ(ReadFile(outside), secret);
+    EXPECT_EQ(fs::status(outside).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(fs::is_symlink(User() / name));
+    s->Press(Key::kEnter);
+    ASSERT_TRUE(s->WaitUntil([&] { return !s->Contains("Ошибка ввода"); })) << s->Dump();
+    s->Press(Key::kF10);
+    EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
+    EXPECT_EQ(ReadFile(outside), secret);
+  }
+}
+
 TEST_F(InstallerE2E, TwoLevelsBelowAMissingDirectory) {
   auto s = Start();
   ASSERT_TRUE(ToOptions(*s)) << s->Dump();
