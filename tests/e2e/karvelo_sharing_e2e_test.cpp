@@ -74,6 +74,19 @@ class OtherHolder {
   bool locked_ = false;
 };
 
+// True while some open file holds a lock on the file: the collector under
+// test has reached it.
+bool LockedByOther(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock probe {};
+  probe.l_type = F_RDLCK;
+  probe.l_whence = SEEK_SET;
+  const bool locked = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+  ::close(fd);
+  return locked;
+}
+
 class KarveloSharingE2E : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -169,7 +182,8 @@ TEST_F(KarveloSharingE2E, SigtermWhileWaitingForTheLockEndsPromptly) {
   auto s = Start();
   ASSERT_TRUE(MainScreen(*s)) << s->Dump();
   s->Press(Key::kEnter);
-  s->Pump(Ms(300));
+  // The floppy's file is locked once the transfer waits for the central file.
+  ASSERT_TRUE(s->WaitUntil([&] { return LockedByOther(Floppy() / "prohod.out"); })) << s->Dump();
   s->Signal(SIGTERM);
   auto exit = s->WaitExit(Ms(10000));  // well inside the 30 s wait
   ASSERT_TRUE(exit && exit->exited) << s->Dump();
@@ -240,7 +254,7 @@ TEST_F(KarveloSharingE2E, LinksAndChangedFloppies) {
   {
     OtherHolder other(Central());
     s->Press(Key::kEnter);
-    s->Pump(Ms(500));
+    ASSERT_TRUE(s->WaitUntil([&] { return LockedByOther(floppy_file); })) << s->Dump();
     fs::rename(Floppy(), root_ / "floppy1.old");
     fs::create_directory_symlink(teacher_, Floppy());
   }
