@@ -72,6 +72,17 @@ enum DosResult : int {
 // is missing (or the path is empty or holds a name DOS refuses).
 int ResolveDosPath(const ShortString& dos_path, std::filesystem::path& host_path);
 
+// Whether two names are one name for DOS: equal without regard to the case
+// of ASCII and CP866 Cyrillic letters.
+bool SameDosName(const ShortString& a, const ShortString& b);
+
+// An existing regular file named `name` in a host directory, found as every
+// DOS service finds names: the spelling given first, else the smallest host
+// name that differs from it only in case. For the graphics library's driver
+// and font files.
+std::optional<std::filesystem::path> FindFileNoCase(const std::filesystem::path& host_dir,
+                                                    const ShortString& name);
+
 // Identity of a host file (device and inode), to tell two names of one file.
 struct FileIdentity {
   std::uint64_t device = 0;

@@ -183,6 +183,23 @@ int Locate(const ShortString& dos_path, Target& target) {
 
 }  // namespace dosfs
 
+bool SameDosName(const ShortString& a, const ShortString& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (dosfs::UpperCp866(a[i]) != dosfs::UpperCp866(b[i])) return false;
+  return true;
+}
+
+std::optional<std::filesystem::path> FindFileNoCase(const std::filesystem::path& host_dir,
+                                                    const ShortString& name) {
+  const auto found = dosfs::FindEntry(host_dir, name);
+  if (!found) return std::nullopt;
+  std::filesystem::path path = (host_dir.empty() ? std::filesystem::path(".") : host_dir) / *found;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return path;
+}
+
 int ResolveDosPath(const ShortString& dos_path, std::filesystem::path& host_path) {
   dosfs::Target t;
   int r = dosfs::Locate(dos_path, t);

@@ -75,13 +75,6 @@ void StyledLine(int x1, int y1, int x2, int y2);
 // not wrapped to 16 bits (stroked text at huge sizes).
 void PlainLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, int colour);
 
-// Equal names without regard to the case of ASCII letters.
-bool SameNameNoCase(const std::string& a, const std::string& b);
-// An existing regular file named `name` in dir, found without regard to the
-// case of ASCII letters (the exact spelling first).
-std::optional<std::filesystem::path> FindFileNoCase(const std::filesystem::path& dir,
-                                                    const std::string& name);
-
 // The stroked font of an installed font number, read from its file on first
 // use; null (and Lib().result set) when the file is missing or damaged.
 const StrokeFont* StrokeFontFor(int font);

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/dos/files.h"
 #include "platform/graph/draw.h"
 
 namespace pc {
@@ -16,7 +17,7 @@ constexpr std::size_t kMaxFontFile = 1 << 20;
 // Loads an installed font's file; the result code tells why not.
 int LoadFont(InstalledFont& entry) {
   const std::filesystem::path dir = Lib().directory.empty() ? "." : Lib().directory;
-  const auto path = graph::FindFileNoCase(dir, entry.name + ".Chr");
+  const auto path = FindFileNoCase(dir, ShortString::FromUtf8(entry.name + ".Chr"));
   if (!path) return kGrFontNotFound;
   std::ifstream in(*path, std::ios::binary);
   if (!in) return kGrFontNotFound;
@@ -57,7 +58,7 @@ int InstallUserFont(const ShortString& name) {
   auto& fonts = Lib().fonts;
   const std::string utf8 = name.ToUtf8();
   for (std::size_t i = 0; i < fonts.size(); ++i)
-    if (graph::SameNameNoCase(fonts[i].name, utf8)) return static_cast<int>(i) + 1;
+    if (SameDosName(ShortString::FromUtf8(fonts[i].name), name)) return static_cast<int>(i) + 1;
   if (fonts.size() + 1 >= static_cast<std::size_t>(kMaxFonts)) {
     Lib().result = kGrError;
     return kGrError;

@@ -1,6 +1,8 @@
 // Start-up, modes, pages and the drawing settings.
 #include "platform/graph/graph.h"
 
+#include "platform/dos/files.h"
+
 #include "platform/display/poll.h"
 #include "platform/graph/draw.h"
 
@@ -94,7 +96,7 @@ void InitGraph(int& driver, int& mode, const ShortString& path) {
   }
   const std::filesystem::path dir =
       path.empty() ? std::filesystem::path(".") : std::filesystem::path(path.ToUtf8());
-  if (!graph::FindFileNoCase(dir, "EgaVga.Bgi")) {
+  if (!FindFileNoCase(dir, "EgaVga.Bgi"_cp)) {
     g.result = kGrFileNotFound;
     driver = g.result;
     return;

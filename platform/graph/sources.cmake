@@ -16,7 +16,6 @@ target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ellipses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fonts.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/find_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chr_font.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_image.cpp
   ${bitmap_font_table}
