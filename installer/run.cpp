@@ -98,9 +98,10 @@ std::uint8_t CopyOneFile(const ShortString& source_name, const ShortString& dest
   const bool opened = source.Open(source_name) == pc::kDosOk;
   if (!created || !opened || source.Size(remaining) != pc::kDosOk)
     return EndCopy(destination, source, kCopyOpenFailed);
-  // What runs in the distribution runs where it is installed.
-  if (destination.SetPermissionsOf(source) != pc::kDosOk)
-    return EndCopy(destination, source, kCopyOpenFailed);
+  // What runs in the distribution runs where it is installed. A file system
+  // without Unix modes (a FAT stick, some network shares) refuses the change
+  // and keeps its own: the copy goes on, as cp's does.
+  (void)destination.SetPermissionsOf(source);
 
   const std::span<std::uint8_t> bytes = buffer.bytes();
   while (remaining > 0) {

@@ -26,7 +26,7 @@ extern const std::array<ShortString, kInstallFileCount> InstallFileTable;
 
 // CopyOneFile results.
 inline constexpr std::uint8_t kCopied = 0;
-inline constexpr std::uint8_t kCopyOpenFailed = 1;   // destination, source open or size, modes
+inline constexpr std::uint8_t kCopyOpenFailed = 1;   // destination, source open or size
 inline constexpr std::uint8_t kCopyBlockFailed = 2;  // a block read or write, or no buffer
 
 // Normalises TeacherDir and UserDir in place, then installs. 0 when the run
@@ -37,7 +37,8 @@ std::uint8_t RunInstallation();
 // dot at the cursor per block. The destination is created (emptied) before
 // the source is opened and stays behind when the source cannot be opened.
 // It takes the source's permission bits less the umask, as cp gives them, so
-// that an executable source stays executable.
+// that an executable source stays executable (where the file system keeps
+// Unix modes; elsewhere the copy goes on without them).
 // A destination that is the source itself is left as it is and counts as
 // copied, with its dots.
 std::uint8_t CopyOneFile(const ShortString& source, const ShortString& destination);
