@@ -21,11 +21,10 @@ namespace installer {
 
 using namespace tui;
 
-tui::WindowColours PromptWindowColours{};
-tui::WindowColours PromptFieldColours{};
-tui::WindowColours OptionsWindowColours{};
-tui::WindowColours OptionsMenuColours{};
-tui::ScreenRegion StartScreenRegion{};
+InstallerState& TheInstaller() {
+  static InstallerState state;
+  return state;
+}
 
 namespace {
 
@@ -42,19 +41,19 @@ constexpr unsigned kSplashPauseMs = 100;
 // that nothing outlives the machine they were taken from.
 struct SavedRegionsOwner {
   ~SavedRegionsOwner() {
-    HelpPanelRegion.block.Release();
-    StartScreenRegion.block.Release();
+    TheInstaller().help_panel.block.Release();
+    TheInstaller().start_screen.block.Release();
   }
 };
 
 void SetUpProgramState() {
   pc::SetCtrlBreakCheck(false);
-  CurrentOptionRow = 1;
-  OptionRowState.fill(1);
-  PromptWindowColours = {15, 7, 0, 7, 8, 0};
-  PromptFieldColours = {15, 3, 15, 3, 8, 0};
-  OptionsWindowColours = {0, 3, 14, 3, 8, 0};
-  OptionsMenuColours = {15, 3, 14, 1, 8, 0};
+  TheInstaller().current_row = 1;
+  TheInstaller().row_state.fill(1);
+  TheInstaller().prompt_window_colours = {15, 7, 0, 7, 8, 0};
+  TheInstaller().prompt_field_colours = {15, 3, 15, 3, 8, 0};
+  TheInstaller().options_window_colours = {0, 3, 14, 3, 8, 0};
+  TheInstaller().options_menu_colours = {15, 3, 14, 1, 8, 0};
 }
 
 void DrawBackground() {
@@ -73,7 +72,7 @@ void DrawBackground() {
 }  // namespace
 
 void ShowSplash() {
-  SaveRegion(1, 1, 80, 25, StartScreenRegion);
+  SaveRegion(1, 1, 80, 25, TheInstaller().start_screen);
   gfx::StartGraphics();
   gfx::SetTextFont(1, 0, 1, 1);
   gfx::SetDrawPage(1);
@@ -143,8 +142,8 @@ void DrawKeyBar() {
 }
 
 void LeaveInstaller() {
-  RestoreRegion(StartScreenRegion, 1, 1, 80, 25);
-  FreeRegion(StartScreenRegion, 1, 1, 80, 25);
+  RestoreRegion(TheInstaller().start_screen, 1, 1, 80, 25);
+  FreeRegion(TheInstaller().start_screen, 1, 1, 80, 25);
   ShowCursor(true);
 }
 

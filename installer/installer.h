@@ -4,30 +4,20 @@
 // (run.h). Every end but a bad opening picture gives back the text screen as
 // it was at the start; the exit code is 0 on every path.
 //
-// The program's state lives in the module-level variables below (one
-// instance per program), set up by InstallerMain before anything is shown.
+// The program's state is one record (state.h), set up by InstallerMain
+// before anything is shown.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "installer/state.h"
 #include "platform/cp866.h"
 #include "tui/windows.h"
 
 namespace installer {
 
 using pc::ShortString;
-
-// The four colour records of the whole program (frame ink, frame paper, inner
-// ink, inner paper, shadow ink, shadow paper).
-extern tui::WindowColours PromptWindowColours;   // the prompt windows
-extern tui::WindowColours PromptFieldColours;    // the input field inside them
-extern tui::WindowColours OptionsWindowColours;  // the options window
-extern tui::WindowColours OptionsMenuColours;    // the options menu
-
-// The whole text screen as it was when ShowSplash began; LeaveInstaller puts
-// it back and frees it.
-extern tui::ScreenRegion StartScreenRegion;
 
 // The program: start-up of both libraries, the Ctrl-Break check off, the
 // option rows at their first state, the opening picture, the confirmation,

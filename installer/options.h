@@ -3,15 +3,16 @@
 // prompt of rows 3 to 5, F2 runs the installation (run.h); Esc and F10 leave,
 // and so does an installation that finished.
 //
-// The options are held as the menu rows hold them: the state of each row
-// (OptionRowState, 1 or 2; rows 1 and 2 switch, rows 3 to 5 stay 1) and
-// the value texts by row and state (OptionValueTexts). The accessors below
-// name them as InstallOptions does.
+// The options are held in the installer's state (state.h) as the menu rows
+// hold them: the state of each row (row_state, 1 or 2; rows 1 and 2 switch,
+// rows 3 to 5 stay 1) and the value texts by row and state (value_texts).
+// The accessors below name them as InstallOptions does.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "installer/state.h"
 #include "platform/cp866.h"
 #include "tui/menus.h"
 #include "tui/windows.h"
@@ -20,34 +21,24 @@ namespace installer {
 
 using pc::ShortString;
 
-inline constexpr int kOptionRows = 5;
 // Longest value a row may hold (the prompts type at most 40 or 120).
 inline constexpr std::size_t kOptionValueMax = 120;
 
-// Row r (1..5) is entry r - 1.
-extern std::uint8_t CurrentOptionRow;                         // the highlighted row, 1..5
-extern std::array<std::uint8_t, kOptionRows> OptionRowState;  // 1 or 2
-// [row - 1][state - 1]: the text shown after the row's label.
-extern std::array<std::array<ShortString, 2>, kOptionRows> OptionValueTexts;
-extern tui::MenuTexts OptionMenuTexts;
-// What the help panel covers, while it is open.
-extern tui::ScreenRegion HelpPanelRegion;
-
 // InstallOptions.
 inline std::uint8_t& NetworkUse() {
-  return OptionRowState[0];
+  return TheInstaller().row_state[0];
 }  // 1 on, 2 off
 inline std::uint8_t& InstallExamples() {
-  return OptionRowState[1];
+  return TheInstaller().row_state[1];
 }  // 1: 38 files, 2: 21
 inline ShortString& AdminName() {
-  return OptionValueTexts[2][0];
+  return TheInstaller().value_texts[2][0];
 }
 inline ShortString& TeacherDir() {
-  return OptionValueTexts[3][0];
+  return TheInstaller().value_texts[3][0];
 }
 inline ShortString& UserDir() {
-  return OptionValueTexts[4][0];
+  return TheInstaller().value_texts[4][0];
 }
 
 // The fixed texts of rows 1 and 2, an empty administrator's name, the

@@ -13,12 +13,6 @@ namespace installer {
 
 using namespace tui;
 
-std::uint8_t CurrentOptionRow = 1;
-std::array<std::uint8_t, kOptionRows> OptionRowState{1, 1, 1, 1, 1};
-std::array<std::array<ShortString, 2>, kOptionRows> OptionValueTexts{};
-tui::MenuTexts OptionMenuTexts{};
-tui::ScreenRegion HelpPanelRegion{};
-
 namespace {
 
 constexpr WindowColours kHelpPanelColours{0, 2, 15, 2, 8, 0};
@@ -33,7 +27,8 @@ constexpr std::uint8_t kMoreMark = 0x11;  // a left-pointing triangle on the PC'
 // The row's value as the menu shows it.
 const ShortString& ValueText(int row) {
   const std::size_t r = static_cast<std::size_t>(row - 1);
-  return OptionValueTexts[r][static_cast<std::size_t>(OptionRowState[r] == 2 ? 1 : 0)];
+  return TheInstaller()
+      .value_texts[r][static_cast<std::size_t>(TheInstaller().row_state[r] == 2 ? 1 : 0)];
 }
 
 void SwitchRow(std::uint8_t& state) {
@@ -55,21 +50,21 @@ ShortString OptionLine(int row) {
 }
 
 void SetDefaultOptions() {
-  OptionValueTexts[0] = {texts::kNetworkOn, texts::kNetworkOff};
-  OptionValueTexts[1] = {texts::kExamplesYes, texts::kExamplesNo};
+  TheInstaller().value_texts[0] = {texts::kNetworkOn, texts::kNetworkOff};
+  TheInstaller().value_texts[1] = {texts::kExamplesYes, texts::kExamplesNo};
   AdminName() = ShortString();
   TeacherDir() = texts::kDefaultTeacherDir;
   UserDir() = texts::kDefaultUserDir;
 }
 
 void OpenHelpPanel() {
-  OpenWindow(HelpPanelRegion, 1, kHelpLeft, kHelpTop, kHelpRight, kHelpBottom, kHelpPanelColours,
-             ShortString());
+  OpenWindow(TheInstaller().help_panel, 1, kHelpLeft, kHelpTop, kHelpRight, kHelpBottom,
+             kHelpPanelColours, ShortString());
   SetTextViewport(1, 1, 80, 25);
 }
 
 void CloseHelpPanel() {
-  CloseWindow(HelpPanelRegion, kHelpLeft, kHelpTop, kHelpRight, kHelpBottom);
+  CloseWindow(TheInstaller().help_panel, kHelpLeft, kHelpTop, kHelpRight, kHelpBottom);
 }
 
 void ShowHelpText(const ShortString& l1, const ShortString& l2, const ShortString& l3,
@@ -88,18 +83,18 @@ void ShowHelpText(const ShortString& l1, const ShortString& l2, const ShortStrin
 void EditOptionValue(int row) {
   if (row < 3 || row > kOptionRows) return;
   const std::size_t r = static_cast<std::size_t>(row - 1);
-  ShortString& value = OptionValueTexts[r][0];
+  ShortString& value = TheInstaller().value_texts[r][0];
   // An empty confirmation reopens the field empty; Esc from there still
   // leaves the value the row had when the prompt opened.
   const ShortString old_value = value;
   ScreenRegion window;
-  OpenWindow(window, 2, kPromptLeft, kPromptTop, kPromptRight, kPromptBottom, PromptWindowColours,
-             texts::kPromptTitles[r - 2]);
+  OpenWindow(window, 2, kPromptLeft, kPromptTop, kPromptRight, kPromptBottom,
+             TheInstaller().prompt_window_colours, texts::kPromptTitles[r - 2]);
   SetTextViewport(1, 1, 80, 25);
   KeyCode key = 342;
   for (;;) {
-    const ShortString typed =
-        gfx::InputField(25, 17, PromptFieldColours, 30, kPromptLength[r], value, key);
+    const ShortString typed = gfx::InputField(25, 17, TheInstaller().prompt_field_colours, 30,
+                                              kPromptLength[r], value, key);
     if (key == kKeyEsc) {
       value = old_value;
       break;
@@ -115,30 +110,31 @@ void OptionsScreen() {
   OpenHelpPanel();
   ScreenRegion window;
   OpenWindow(window, 1, kOptionsLeft, kOptionsTop, kOptionsRight, kOptionsBottom,
-             OptionsWindowColours, texts::kOptionsTitle);
+             TheInstaller().options_window_colours, texts::kOptionsTitle);
   SetTextViewport(1, 1, 80, 25);
 
   std::uint8_t first_draw = 1;
   KeyCode code = kKeyUp;  // the first pass shows the current row's help
   do {
     for (int row = 1; row <= kOptionRows; ++row)
-      OptionMenuTexts[static_cast<std::size_t>(row - 1)] = OptionLine(row);
+      TheInstaller().menu_texts[static_cast<std::size_t>(row - 1)] = OptionLine(row);
     if (code == kKeyUp || code == kKeyDown) {
-      const auto& help = texts::kOptionHelp[static_cast<std::size_t>(CurrentOptionRow - 1)];
+      const auto& help =
+          texts::kOptionHelp[static_cast<std::size_t>(TheInstaller().current_row - 1)];
       ShowHelpText(help[0], help[1], help[2], help[3]);
     }
-    code = VerticalMenu(kOptionRows, 17, 12, CurrentOptionRow, 2, OptionsMenuColours,
-                        OptionMenuTexts, first_draw);
+    code = VerticalMenu(kOptionRows, 17, 12, TheInstaller().current_row, 2,
+                        TheInstaller().options_menu_colours, TheInstaller().menu_texts, first_draw);
     gfx::IdleSaverTick(code);
     first_draw = 0;
     if (code == kKeyEnter) {
       first_draw = 1;
-      if (CurrentOptionRow == 1) {
+      if (TheInstaller().current_row == 1) {
         SwitchRow(NetworkUse());
-      } else if (CurrentOptionRow == 2) {
+      } else if (TheInstaller().current_row == 2) {
         SwitchRow(InstallExamples());
       } else {
-        EditOptionValue(CurrentOptionRow);
+        EditOptionValue(TheInstaller().current_row);
       }
     } else if (code == KeyF(2)) {
       const std::uint8_t result = RunInstallation();
