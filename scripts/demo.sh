@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build_dir=${KVALIKS_BUILD_DIR:-build}
-KVALIKS_BUILD_DIR=$build_dir scripts/setup.sh >/dev/null
+KVALIKS_BUILD_DIR=$build_dir scripts/setup.sh >/dev/null  # its steps still show, on stderr
 case $build_dir in /*) ;; *) build_dir=$root/$build_dir ;; esac
 
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/kvaliks-demo-XXXXXX")
@@ -22,10 +22,11 @@ status=0
 
 echo
 echo "КВАЛИКС demo sandbox: $sandbox"
-echo "  distribution (the installer's current directory): $sandbox/distribution"
-echo "  drive C: is $sandbox/c"
+echo "  the distribution (the installer's current directory): distribution/"
+echo "  drive C: is the folder c/"
 if [ "$status" -ne 0 ]; then
-  echo "The installer ended with exit code $status."
+  echo "The installer ended with exit code $status." >&2
+  exit "$status"
 fi
 
 mapfile -t path_files < <(find "$sandbox/c" -name dozorn.pth 2>/dev/null | sort)
@@ -34,10 +35,10 @@ if [ ${#path_files[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "Files installed:"
+echo "Files installed (folders of the sandbox):"
 while IFS= read -r dir; do
   n=$(find "$dir" -maxdepth 1 -type f | wc -l)
-  [ "$n" -gt 0 ] && echo "  C:${dir#"$sandbox/c"}  ($n files)" | tr / '\\'
+  [ "$n" -gt 0 ] && echo "  ${dir#"$sandbox/"}/  ($n files)"
 done < <(find "$sandbox/c" -mindepth 1 -type d | sort)
 
 # A demo floppy with a results file of three 84-byte records.
@@ -46,7 +47,6 @@ for i in 1 2 3; do printf '%-84s' "Demo result record $i"; done >"$sandbox/flopp
 teacher=$(dirname "${path_files[0]}")
 karvelo=$(find "$teacher" -maxdepth 1 -iname karvelo.exe | head -n 1)
 if [ -n "$karvelo" ]; then
-  chmod +x "$karvelo"
   cat >"$sandbox/try-karvelo.sh" <<TRY
 #!/usr/bin/env bash
 # Karvelo in the installed teacher's directory, collecting the demo floppy
@@ -55,8 +55,15 @@ cd '$teacher' && KVALIKS_DRIVE_A='$sandbox/floppy' KVALIKS_DRIVE_C='$sandbox/c' 
 TRY
   chmod +x "$sandbox/try-karvelo.sh"
   echo
-  echo "Try Karvelo there with a demo floppy of three results (drive A: = $sandbox/floppy):"
+  echo "Try Karvelo there with a demo floppy of three results (drive A: is floppy/):"
   echo "  $sandbox/try-karvelo.sh"
   echo "Choose \" Копировать \" to collect the floppy, then \" Конец работы \"."
-  echo "The results land in C:\\...\\TestOut\\prohod.out, as line 2 of dozorn.pth says."
+  # Line 2 of dozorn.pth names the central results file's directory.
+  results=$(sed -n '2{s/\r$//;p;q}' "${path_files[0]}")
+  case $results in
+    [cC]:*) results_dir=$sandbox/c$(printf '%s' "${results:2}" | tr '\\' /) ;;
+    *) results_dir=$teacher ;;
+  esac
+  echo "The results land in $results_dir/prohod.out"
+  echo "(line 2 of dozorn.pth: $results)."
 fi

@@ -25,20 +25,33 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 
+say() { echo "setup: $*" >&2; }
+
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "setup: installing ${missing[*]}"
-  if [ "$(id -u)" -eq 0 ]; then sudo=(); elif command -v sudo >/dev/null; then sudo=(sudo); else
-    echo "setup: cannot install packages: not root and no sudo. Install as root: apt-get install ${missing[*]}" >&2
+  say "installing Debian packages: ${missing[*]}"
+  if [ "$(id -u)" -eq 0 ]; then
+    sudo=()
+  elif command -v sudo >/dev/null && sudo -v; then
+    sudo=(sudo)
+  else
+    say "installing packages needs root or sudo rights; ask an administrator to run:"
+    say "  apt-get install --no-install-recommends ${missing[*]}"
     exit 1
   fi
-  export DEBIAN_FRONTEND=noninteractive
-  if ! "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; then
-    "${sudo[@]}" apt-get update || { echo "setup: apt-get update failed; check the network or the apt sources" >&2; exit 1; }
-    "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}" ||
-      { echo "setup: could not install ${missing[*]}" >&2; exit 1; }
+  # sudo resets the environment: the setting goes through env, so that no
+  # package stops to ask a question that nobody sees.
+  apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -q)
+  if ! "${apt[@]}" install --no-install-recommends "${missing[@]}"; then
+    say "updating the package lists and trying again"
+    "${apt[@]}" update || { say "apt-get update failed; check the network or the apt sources"; exit 1; }
+    "${apt[@]}" install --no-install-recommends "${missing[@]}" ||
+      { say "could not install ${missing[*]}"; exit 1; }
   fi
 fi
 
 build_dir=${KVALIKS_BUILD_DIR:-build}
+say "configuring in $build_dir"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${KVALIKS_BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
+say "building in $build_dir"
 cmake --build "$build_dir"
+say "built: $build_dir/collector/Karvelo, $build_dir/installer/installer"
