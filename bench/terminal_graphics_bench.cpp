@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/display/terminal_graphics.h"
+#include "platform/display/terminal/terminal_graphics.h"
 #include "platform/graph/ega.h"
 #include "platform/machine.h"
 
@@ -16,7 +16,7 @@ namespace {
 using namespace pc::term;
 
 void PutPixel(int x, int y, int colour) {
-  auto& planes = pc::TheMachine().graph.ega.planes;
+  auto& planes = pc::TheHardware().graph.ega.planes;
   const auto at = static_cast<std::size_t>(y * pc::kBytesPerLine + x / 8);
   const auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
   for (std::size_t k = 0; k < 4; ++k) {
@@ -28,7 +28,7 @@ void PutPixel(int x, int y, int colour) {
 }
 
 void ClearPage() {
-  for (auto& plane : pc::TheMachine().graph.ega.planes) plane.fill(0);
+  for (auto& plane : pc::TheHardware().graph.ega.planes) plane.fill(0);
 }
 
 // 500 one-pixel stars, as the idle effect draws them; `frame` moves them.

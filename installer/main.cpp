@@ -1,5 +1,5 @@
 #include "installer/installer.h"
-#include "platform/program.h"
+#include "platform/runner/program.h"
 
 int main(int argc, char** argv) {
   return pc::RunProgram(argc, argv, installer::InstallerMain);

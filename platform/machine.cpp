@@ -24,7 +24,7 @@ void ResetMachine() {
   auto& slot = Slot();
   slot = std::make_unique<Machine>();
   detail::g_machine = slot.get();
-  Machine& m = *slot;
+  Hardware& m = slot->hardware;
   for (std::size_t i = 0; i < kTextMemorySize; i += 2) {
     m.video[i] = ' ';
     m.video[i + 1] = 0x07;

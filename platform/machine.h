@@ -1,10 +1,15 @@
-// The state of the PC that our platform stands in for: text video memory, the
-// BIOS data the programs touch, the mouse driver, the clock and the speaker
-// log. One instance per process (TheMachine()); ResetMachine() gives a fresh
-// PC, as tests do before each run of a program.
+// The state of the machine that our platform stands in for, in three parts:
+// - Hardware: the PC (text video memory, the BIOS data the programs touch,
+//   the cursor, the mouse driver, EGA and the graphics library, the clock
+//   and the speaker log);
+// - PresentSchedule: when the machine's state is presented (platform/poll.h);
+// - Process: the running program's command line, heap and front-end hook.
+// One instance of each per process; ResetMachine() gives fresh ones, as tests
+// do before each run of a program.
 //
 // Libraries reach this state only through the service headers (text/, input/,
-// dos/). Front-ends read it to draw and feed it with keys and mouse events.
+// dos/). A front-end is given the hardware to draw and an input sink to feed
+// (platform/frontend.h).
 #pragma once
 
 #include <array>
@@ -55,10 +60,9 @@ struct ConsoleState {
   int win_left = 0, win_top = 0, win_right = kColumns - 1, win_bottom = kRows - 1;
 };
 
-struct Machine;
-void ResetMachine();
-
-struct Machine {
+// The PC itself: what a program's writes and reads reach and what a
+// front-end shows.
+struct Hardware {
   std::array<std::uint8_t, kTextMemorySize> video{};
   std::uint64_t video_generation = 0;  // bumped by every change the screen may show
 
@@ -86,38 +90,69 @@ struct Machine {
   // Clock: real (steady clock + local time of day) or virtual (tests).
   bool virtual_clock = false;
   std::chrono::milliseconds virtual_ms_since_midnight{0};
+
+  std::vector<ToneEvent> tone_log;  // every tone the speaker played
+};
+
+// When presenting happens (platform/poll.h): the moments of the last
+// presents and polls. Only poll.cpp writes it.
+struct PresentSchedule {
   std::chrono::steady_clock::time_point last_present{};
   std::int64_t last_output_present_ms = 0;  // coarse monotonic clock
   std::chrono::steady_clock::time_point last_empty_key_test{};
   bool last_poll_was_empty_key_test = false;
-  std::uint64_t poll_tick = 0;  // one per keyboard test; paces the mouse queue
+  std::uint64_t poll_tick = 0;                 // one per keyboard test; paces the mouse queue
+  std::uint64_t presented_generation = ~0ull;  // DisplayGeneration at the last present
+};
 
-  std::vector<ToneEvent> tone_log;
+// The running program: its command line, its heap, and the front-end that
+// shows the machine while it runs.
+struct Process {
+  std::vector<std::string> args;  // host command line (UTF-8), args[0] the program
 
   std::size_t heap_in_use = 0;
   std::size_t heap_limit = 400 * 1024;
 
-  std::vector<std::string> args;  // host command line (UTF-8), args[0] the program
-
-  Frontend* frontend = nullptr;  // not owned
-  std::uint64_t presented_generation = ~0ull;  // DisplayGeneration at the last present
+  // The presenting hook: set by the runner for the length of a run, filled
+  // in by a front-end (platform/frontend.h). Not owned; nullptr while nothing
+  // shows the machine.
+  Frontend* frontend = nullptr;
 };
 
 // Changes whenever anything a front-end shows changes: the text page, the
 // cursor, the pointer, the graphics planes, the shown page and the mode.
-inline std::uint64_t DisplayGeneration(const Machine& m) {
+inline std::uint64_t DisplayGeneration(const Hardware& m) {
   return m.video_generation + m.graph.ega.generation;
 }
 
+// The three parts together.
+struct Machine {
+  Hardware hardware;
+  PresentSchedule schedule;
+  Process process;
+};
+
+// A fresh machine: blank text page (blanks, light grey on black), empty
+// buffers, cursor at the top left with the text mode's own shape, no mouse
+// driver; a new schedule and an empty process.
+void ResetMachine();
+
 namespace detail {
 extern Machine* g_machine;  // set by ResetMachine; the machine lives until the next reset
-}
 inline Machine& TheMachine() {
-  if (!detail::g_machine) ResetMachine();
-  return *detail::g_machine;
+  if (!g_machine) ResetMachine();
+  return *g_machine;
 }
-// A fresh PC: blank text page (blanks, light grey on black), empty buffers,
-// cursor at the top left with the text mode's own shape, no mouse driver.
-void ResetMachine();
+}  // namespace detail
+
+inline Hardware& TheHardware() {
+  return detail::TheMachine().hardware;
+}
+inline PresentSchedule& ThePresentSchedule() {
+  return detail::TheMachine().schedule;
+}
+inline Process& TheProcess() {
+  return detail::TheMachine().process;
+}
 
 }  // namespace pc

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "collector/karvelo.h"
-#include "platform/display/headless.h"
+#include "platform/runner/scenario.h"
 
 namespace fs = std::filesystem;
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "installer/installer.h"
-#include "platform/display/headless.h"
+#include "platform/runner/scenario.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cerrno>
 
-#include "platform/display/poll.h"
+#include "platform/poll.h"
 
 namespace pc {
 

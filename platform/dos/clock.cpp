@@ -3,9 +3,8 @@
 #include <chrono>
 #include <ctime>
 
-#include "platform/display/frontend.h"
-#include "platform/display/poll.h"
 #include "platform/machine.h"
+#include "platform/poll.h"
 
 namespace pc {
 
@@ -14,7 +13,7 @@ constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
 }
 
 TimeOfDay GetTime() {
-  const Machine& m = TheMachine();
+  const Hardware& m = TheHardware();
   std::int64_t ms;
   if (m.virtual_clock) {
     ms = m.virtual_ms_since_midnight.count() % kDayMs;
@@ -23,7 +22,8 @@ TimeOfDay GetTime() {
     std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&t, &local);
-    auto frac = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
+    auto frac =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
     ms = ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000 + frac.count();
   }
   return {static_cast<std::uint16_t>(ms / 3600000), static_cast<std::uint16_t>(ms / 60000 % 60),
@@ -31,7 +31,7 @@ TimeOfDay GetTime() {
 }
 
 std::int64_t ClockMs() {
-  const Machine& m = TheMachine();
+  const Hardware& m = TheHardware();
   if (m.virtual_clock) return m.virtual_ms_since_midnight.count();
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -39,7 +39,7 @@ std::int64_t ClockMs() {
 }
 
 void Delay(unsigned ms) {
-  Machine& m = TheMachine();
+  Hardware& m = TheHardware();
   PresentNow();
   if (m.virtual_clock) {
     AdvanceVirtualClock(ms);
@@ -58,24 +58,27 @@ void Delay(unsigned ms) {
 }
 
 void Tone(unsigned frequency_hz, unsigned duration_ms) {
-  Machine& m = TheMachine();
+  Hardware& m = TheHardware();
   m.tone_log.push_back({frequency_hz, duration_ms});
   PresentNow();
-  if (m.frontend) m.frontend->Tone(frequency_hz, duration_ms);
+  SpeakerTone(frequency_hz, duration_ms);
   Delay(duration_ms);
 }
 
 void UseVirtualClock(int hour, int minute, int second) {
-  Machine& m = TheMachine();
+  Hardware& m = TheHardware();
   m.virtual_clock = true;
-  m.virtual_ms_since_midnight = std::chrono::milliseconds(((hour * 60LL + minute) * 60 + second) * 1000);
+  m.virtual_ms_since_midnight =
+      std::chrono::milliseconds(((hour * 60LL + minute) * 60 + second) * 1000);
 }
 
 void AdvanceVirtualClock(std::int64_t ms) {
-  Machine& m = TheMachine();
+  Hardware& m = TheHardware();
   m.virtual_ms_since_midnight += std::chrono::milliseconds(ms);
 }
 
-bool ClockIsVirtual() { return TheMachine().virtual_clock; }
+bool ClockIsVirtual() {
+  return TheHardware().virtual_clock;
+}
 
 }  // namespace pc

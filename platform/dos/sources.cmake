@@ -1,4 +1,4 @@
-target_sources(platform PRIVATE
+target_sources(machine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/system.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paths.cpp

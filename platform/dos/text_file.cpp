@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/display/poll.h"
 #include "platform/dos/files.h"
 #include "platform/dos/host_files.h"
 #include "platform/dos/text_lines.h"
+#include "platform/poll.h"
 
 namespace pc {
 namespace {

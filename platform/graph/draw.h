@@ -14,10 +14,10 @@
 namespace pc::graph {
 
 inline GraphLibState& Lib() {
-  return TheMachine().graph.lib;
+  return TheHardware().graph.lib;
 }
 inline EgaState& Ega() {
-  return TheMachine().graph.ega;
+  return TheHardware().graph.ega;
 }
 
 // Start of a drawing call: false (and kGrNoInitGraph) outside graphics;

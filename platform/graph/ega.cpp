@@ -6,7 +6,7 @@ namespace pc {
 
 namespace {
 EgaState& Ega() {
-  return TheMachine().graph.ega;
+  return TheHardware().graph.ega;
 }
 
 std::uint8_t Rotate(std::uint8_t v, unsigned count) {

@@ -3,8 +3,8 @@
 
 #include "platform/dos/files.h"
 
-#include "platform/display/poll.h"
 #include "platform/graph/draw.h"
+#include "platform/poll.h"
 
 namespace pc {
 
@@ -50,14 +50,14 @@ void EnterMode(int mode) {
   RestoreDriverRegisters();
   ClearPlanes();
   DefaultSettings();
-  ++TheMachine().video_generation;
+  ++TheHardware().video_generation;
 }
 }  // namespace
 
 namespace graph {
 
 bool BeginDrawing() {
-  if (!TheMachine().graphics_active) {
+  if (!TheHardware().graphics_active) {
     Lib().result = kGrNoInitGraph;
     return false;
   }
@@ -103,7 +103,7 @@ void InitGraph(int& driver, int& mode, const ShortString& path) {
   }
   g.directory = dir;
   graph::RetryFailedFonts();
-  TheMachine().graphics_active = true;
+  TheHardware().graphics_active = true;
   EnterMode(chosen);
   driver = kEgaDriver;
   mode = chosen;
@@ -111,7 +111,7 @@ void InitGraph(int& driver, int& mode, const ShortString& path) {
 }
 
 void SetGraphMode(int mode) {
-  if (!TheMachine().graphics_active) {
+  if (!TheHardware().graphics_active) {
     Lib().result = kGrNoInitGraph;
     return;
   }
@@ -123,14 +123,14 @@ void SetGraphMode(int mode) {
 }
 
 int GetGraphMode() {
-  return TheMachine().graphics_active ? Lib().mode : -1;
+  return TheHardware().graphics_active ? Lib().mode : -1;
 }
 
 void CloseGraph() {
-  if (!TheMachine().graphics_active) return;
+  if (!TheHardware().graphics_active) return;
   RestoreDriverRegisters();
-  TheMachine().graphics_active = false;
-  ++TheMachine().video_generation;
+  TheHardware().graphics_active = false;
+  ++TheHardware().video_generation;
 }
 
 int GraphResult() {

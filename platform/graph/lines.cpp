@@ -178,7 +178,7 @@ void PutPixel(int x, int y, int colour) {
 }
 
 int GetPixel(int x, int y) {
-  if (!TheMachine().graphics_active) return 0;
+  if (!TheHardware().graphics_active) return 0;
   return graph::Peek(graph::Wrap16(x), graph::Wrap16(y));
 }
 

@@ -8,7 +8,7 @@ add_custom_command(OUTPUT ${bitmap_font_table}
   DEPENDS psf_to_table ${bitmap_font_psf}
   COMMENT "Built-in 8 x 8 font table from 866_8x8.psf")
 
-target_sources(platform PRIVATE
+target_sources(machine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ega.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graph.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lines.cpp
@@ -21,4 +21,4 @@ target_sources(platform PRIVATE
   ${bitmap_font_table}
 )
 find_package(PNG REQUIRED)
-target_link_libraries(platform PRIVATE PNG::PNG)
+target_link_libraries(machine PRIVATE PNG::PNG)

@@ -1,9 +1,8 @@
 #include "platform/input/keyboard.h"
 
-#include "platform/display/frontend.h"
-#include "platform/display/poll.h"
 #include "platform/dos/clock.h"
 #include "platform/machine.h"
+#include "platform/poll.h"
 
 namespace pc {
 
@@ -33,7 +32,7 @@ bool BufferFull() {
 }
 
 void StoreInBuffer(std::uint16_t word) {
-  Machine& m = TheMachine();
+  Hardware& m = TheHardware();
   const std::uint16_t tail = Sane(PeekBiosWord(kTail));
   m.bios_data[tail] = static_cast<std::uint8_t>(word & 0xFF);
   m.bios_data[tail + 1] = static_cast<std::uint8_t>(word >> 8);
@@ -42,7 +41,7 @@ void StoreInBuffer(std::uint16_t word) {
 
 // Moves pending keys into the buffer while it has room.
 void Refill() {
-  Machine& m = TheMachine();
+  Hardware& m = TheHardware();
   while (!m.pending_keys.empty() && !BufferFull()) {
     StoreInBuffer(m.pending_keys.front());
     m.pending_keys.pop_front();
@@ -53,20 +52,20 @@ void Refill() {
 // The speaker sounds while the program goes on: the beep belongs to the
 // keyboard, not to the program, so nothing waits for it.
 void DropBeep() {
-  Machine& m = TheMachine();
+  Hardware& m = TheHardware();
   m.tone_log.push_back({kKeyDropBeepHz, kKeyDropBeepMs});
-  if (m.frontend) m.frontend->Tone(kKeyDropBeepHz, kKeyDropBeepMs);
+  SpeakerTone(kKeyDropBeepHz, kKeyDropBeepMs);
 }
 }  // namespace
 
 std::uint16_t PeekBiosWord(std::uint16_t offset) {
-  const auto& d = TheMachine().bios_data;
+  const auto& d = TheHardware().bios_data;
   if (offset >= d.size() - 1) return 0;
   return static_cast<std::uint16_t>(d[offset] | (d[offset + 1] << 8));
 }
 
 void PokeBiosWord(std::uint16_t offset, std::uint16_t value) {
-  auto& d = TheMachine().bios_data;
+  auto& d = TheHardware().bios_data;
   if (offset >= d.size() - 1) return;
   d[offset] = static_cast<std::uint8_t>(value & 0xFF);
   d[offset + 1] = static_cast<std::uint8_t>(value >> 8);
@@ -79,7 +78,7 @@ bool BiosPushKey(std::uint8_t character, std::uint8_t scan) {
     Tone(440, 20);  // the BIOS beeps at a full buffer
     return false;
   }
-  auto& d = TheMachine().bios_data;
+  auto& d = TheHardware().bios_data;
   d[tail] = character;
   d[tail + 1] = scan;
   PokeBiosWord(kTail, next);
@@ -87,7 +86,7 @@ bool BiosPushKey(std::uint8_t character, std::uint8_t scan) {
 }
 
 bool TypeKey(BiosKey key) {
-  Machine& m = TheMachine();
+  Hardware& m = TheHardware();
   Refill();
   const auto word = static_cast<std::uint16_t>(key.character | key.scan << 8);
   if (m.pending_keys.empty() && !BufferFull()) {
@@ -106,11 +105,11 @@ bool TypeKey(BiosKey key) {
 }
 
 std::size_t PendingKeyCount() {
-  return TheMachine().pending_keys.size();
+  return TheHardware().pending_keys.size();
 }
 
 void DiscardPendingKeys() {
-  Machine& m = TheMachine();
+  Hardware& m = TheHardware();
   m.pending_keys.clear();
   m.pending_keys_overflowed = false;
 }
@@ -123,7 +122,7 @@ int BiosKeysWaiting() {
 }
 
 bool KeyPressed() {
-  Machine& m = TheMachine();
+  Hardware& m = TheHardware();
   if (m.pending_scan >= 0) return true;
   Refill();
   PollInput(PollKind::kKeyTest, BufferEmpty());
@@ -131,7 +130,7 @@ bool KeyPressed() {
 }
 
 std::uint8_t ReadKey() {
-  Machine& m = TheMachine();
+  Hardware& m = TheHardware();
   if (m.pending_scan >= 0) {
     auto s = static_cast<std::uint8_t>(m.pending_scan);
     m.pending_scan = -1;

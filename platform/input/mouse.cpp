@@ -2,30 +2,34 @@
 
 #include <algorithm>
 
-#include "platform/display/poll.h"
 #include "platform/machine.h"
+#include "platform/poll.h"
 
 namespace pc {
 
 namespace {
-int MaxX() { return TheMachine().graphics_active ? 639 : 632; }
-int MaxY() { return TheMachine().graphics_active ? 349 : 192; }
+int MaxX() {
+  return TheHardware().graphics_active ? 639 : 632;
+}
+int MaxY() {
+  return TheHardware().graphics_active ? 349 : 192;
+}
 
 void ApplyQueued() {
-  Machine& m = TheMachine();
+  Hardware& m = TheHardware();
   MouseDriverState& d = m.mouse;
-  if (d.queue.empty() || d.applied_at_tick == m.poll_tick) return;
+  if (d.queue.empty() || d.applied_at_tick == PollTick()) return;
   const MouseChange c = d.queue.front();
   d.queue.pop_front();
   d.x = c.x;
   d.y = c.y;
   d.buttons = c.buttons;
-  d.applied_at_tick = m.poll_tick;
+  d.applied_at_tick = PollTick();
 }
 }  // namespace
 
 MouseResetResult MouseDriverReset() {
-  Machine& m = TheMachine();
+  Hardware& m = TheHardware();
   if (!m.mouse.installed) return {0, 0};
   m.mouse.show_counter = -1;
   m.mouse.x = m.graphics_active ? 320 : 320;
@@ -35,21 +39,21 @@ MouseResetResult MouseDriverReset() {
 }
 
 void MouseDriverShow() {
-  MouseDriverState& d = TheMachine().mouse;
+  MouseDriverState& d = TheHardware().mouse;
   if (!d.installed) return;
   if (d.show_counter < 0) ++d.show_counter;
-  ++TheMachine().video_generation;
+  ++TheHardware().video_generation;
 }
 
 void MouseDriverHide() {
-  MouseDriverState& d = TheMachine().mouse;
+  MouseDriverState& d = TheHardware().mouse;
   if (!d.installed) return;
   --d.show_counter;
-  ++TheMachine().video_generation;
+  ++TheHardware().video_generation;
 }
 
 MouseQueryResult MouseDriverQuery() {
-  Machine& m = TheMachine();
+  Hardware& m = TheHardware();
   if (!m.mouse.installed) return {0, 0, 0};
   PollInput(PollKind::kMouseQuery, false);
   ApplyQueued();
@@ -57,20 +61,24 @@ MouseQueryResult MouseDriverQuery() {
           static_cast<std::uint16_t>(m.mouse.y)};
 }
 
-void MouseInstallDriver(bool installed) { TheMachine().mouse.installed = installed; }
-bool MouseDriverInstalled() { return TheMachine().mouse.installed; }
+void MouseInstallDriver(bool installed) {
+  TheHardware().mouse.installed = installed;
+}
+bool MouseDriverInstalled() {
+  return TheHardware().mouse.installed;
+}
 
 bool MousePointerVisible() {
-  const MouseDriverState& d = TheMachine().mouse;
+  const MouseDriverState& d = TheHardware().mouse;
   return d.installed && d.show_counter == 0;
 }
 
 void MouseQueueChange(int x, int y, unsigned buttons) {
-  MouseDriverState& d = TheMachine().mouse;
+  MouseDriverState& d = TheHardware().mouse;
   if (!d.installed) return;
   x = std::clamp(x, 0, MaxX());
   y = std::clamp(y, 0, MaxY());
-  if (!TheMachine().graphics_active) {
+  if (!TheHardware().graphics_active) {
     x &= ~7;
     y &= ~7;
   }
@@ -79,7 +87,7 @@ void MouseQueueChange(int x, int y, unsigned buttons) {
   if (d.queue.empty() && buttons == d.buttons) {
     d.x = x;
     d.y = y;
-    ++TheMachine().video_generation;
+    ++TheHardware().video_generation;
     return;
   }
   if (d.queue.size() >= 64) d.queue.pop_front();
@@ -90,7 +98,11 @@ void MouseQueueChangeAtCell(int column, int row, unsigned buttons) {
   MouseQueueChange((column - 1) * 8, (row - 1) * 8, buttons);
 }
 
-int MousePositionX() { return TheMachine().mouse.x; }
-int MousePositionY() { return TheMachine().mouse.y; }
+int MousePositionX() {
+  return TheHardware().mouse.x;
+}
+int MousePositionY() {
+  return TheHardware().mouse.y;
+}
 
 }  // namespace pc

@@ -1,1 +1,2 @@
-target_sources(platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/video.cpp ${CMAKE_CURRENT_LIST_DIR}/console.cpp)
+target_sources(machine PRIVATE ${CMAKE_CURRENT_LIST_DIR}/video.cpp ${CMAKE_CURRENT_LIST_DIR}/console.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screen.cpp)

@@ -13,12 +13,12 @@
 namespace pc {
 
 inline std::uint8_t PeekVideo(std::uint32_t offset) {
-  const Machine& m = TheMachine();
+  const Hardware& m = TheHardware();
   return offset < kTextMemorySize ? m.video[offset] : 0;
 }
 
 inline void PokeVideo(std::uint32_t offset, std::uint8_t value) {
-  Machine& m = TheMachine();
+  Hardware& m = TheHardware();
   if (offset >= kTextMemorySize || m.video[offset] == value) return;
   m.video[offset] = value;
   ++m.video_generation;

@@ -22,7 +22,7 @@
 #include "platform/graph/graph.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
-#include "platform/program.h"
+#include "platform/runner/program.h"
 #include "platform/text/video.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/terminal_colours.h"
+#include "platform/display/terminal/terminal_colours.h"
 #include "tests/e2e/harness.h"
 
 namespace {

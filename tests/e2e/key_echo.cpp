@@ -19,7 +19,7 @@
 #include "platform/dos/system.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
-#include "platform/program.h"
+#include "platform/runner/program.h"
 #include "platform/text/console.h"
 #include "platform/text/video.h"
 

@@ -1,10 +1,10 @@
-#include "platform/display/terminal_frame.h"
+#include "platform/display/terminal/terminal_frame.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "platform/display/terminal_colours.h"
+#include "platform/display/terminal/terminal_colours.h"
 #include "platform/input/mouse.h"
 #include "platform/text/video.h"
 
@@ -92,7 +92,7 @@ class TerminalFrameMachine : public ::testing::Test {
 };
 
 TEST_F(TerminalFrameMachine, CellsAndThePointerOverlay) {
-  pc::Machine& m = pc::TheMachine();
+  pc::Hardware& m = pc::TheHardware();
   auto f = pc::term::ComposeTextFrame(m);
   EXPECT_EQ(f.At(2, 1).character, 0xDB);
   EXPECT_EQ(f.At(2, 1).attr, 0x1E);
@@ -115,12 +115,12 @@ TEST_F(TerminalFrameMachine, CellsAndThePointerOverlay) {
 
 TEST_F(TerminalFrameMachine, CursorOffTheScreenIsHidden) {
   pc::BiosSetCursorPosition(24, 79);
-  auto f = pc::term::ComposeTextFrame(pc::TheMachine());
+  auto f = pc::term::ComposeTextFrame(pc::TheHardware());
   EXPECT_EQ(f.cursor, CursorShape::kUnderline);
   EXPECT_EQ(f.cursor_column, 79);
   EXPECT_EQ(f.cursor_row, 24);
-  pc::TheMachine().cursor_row = 25;  // a DOS way to hide it
-  EXPECT_EQ(pc::term::ComposeTextFrame(pc::TheMachine()).cursor, CursorShape::kHidden);
+  pc::TheHardware().cursor_row = 25;  // a DOS way to hide it
+  EXPECT_EQ(pc::term::ComposeTextFrame(pc::TheHardware()).cursor, CursorShape::kHidden);
 }
 
 }  // namespace

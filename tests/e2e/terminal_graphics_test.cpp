@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/terminal_blocks.h"
-#include "platform/display/terminal_graphics.h"
-#include "platform/display/terminal_keys.h"
-#include "platform/display/terminal_sixel.h"
+#include "platform/display/terminal/terminal_blocks.h"
+#include "platform/display/terminal/terminal_graphics.h"
+#include "platform/display/terminal/terminal_keys.h"
+#include "platform/display/terminal/terminal_sixel.h"
 
 namespace {
 

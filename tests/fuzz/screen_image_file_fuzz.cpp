@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   pc::ResetMachine();
   pc::UseVirtualClock(10, 0, 0);
-  pc::EgaState& ega = pc::TheMachine().graph.ega;
+  pc::EgaState& ega = pc::TheHardware().graph.ega;
   for (int k = 0; k < 4; ++k)
     for (std::size_t o = 0; o < pc::kPlaneSize; ++o) ega.planes[k][o] = Background(k, o);
 
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int result = gfx::LoadScreenImage(pc::ShortString::FromUtf8(path.string()), at.column,
                                           at.line, at.page, at.step);
   if (result != expected) std::abort();
-  if (pc::TheMachine().heap_in_use != 0) std::abort();
+  if (pc::TheProcess().heap_in_use != 0) std::abort();
 
   // What each byte of display memory must hold now.
   static std::array<std::array<std::uint8_t, pc::kPlaneSize>, 4> want;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/display/headless.h"
 #include "platform/dos/clock.h"
 #include "platform/machine.h"
+#include "platform/runner/scenario.h"
 #include "platform/text/console.h"
 #include "platform/text/video.h"
 #include "tui/events.h"
@@ -112,7 +112,7 @@ TEST_F(OnScreenClock, OtherPlacesAndColours) {
 
 TEST_F(OnScreenClock, NothingOnTheTextPageInGraphicsMode) {
   pc::UseVirtualClock(12, 34, 56);
-  pc::TheMachine().graphics_active = true;
+  pc::TheHardware().graphics_active = true;
   SetClock(72, 25, 0, 7);
   GetEvent();
   EXPECT_EQ(Shown(), "        ");

@@ -5,4 +5,4 @@ kvaliks_gtest(effects_tests
   ${CMAKE_CURRENT_LIST_DIR}/effects/idle_effect_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/effects/dump_key_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/effects/input_field_test.cpp)
-target_link_libraries(effects_tests PRIVATE graphics)
+target_link_libraries(effects_tests PRIVATE graphics runner)

@@ -5,11 +5,11 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/display/headless.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/keys.h"
 #include "platform/input/mouse.h"
 #include "platform/machine.h"
+#include "platform/runner/scenario.h"
 #include "platform/text/console.h"
 #include "tui/mouse.h"
 #include "tui/screen.h"
@@ -277,7 +277,7 @@ TEST_F(Events, AClickReplacesAKeyOfTheSameCall) {
 
 TEST_F(Events, LeftClickOnAGraphicsScreenIsEnter) {
   Label("метка", 10, 5);
-  pc::TheMachine().graphics_active = true;
+  pc::TheHardware().graphics_active = true;
   pc::MouseQueueChange(100, 100, 1);
   pc::MouseQueueChange(100, 100, 0);
   EXPECT_EQ(GetEvent(), -13);
@@ -305,7 +305,7 @@ TEST_F(Events, WaitForEventFlushesFirst) {
   pc::MouseQueueChangeAtCell(40, 12, 0);
   pc::MouseQueueChangeAtCell(40, 12, 2);
   WaitForEvent();
-  EXPECT_TRUE(pc::TheMachine().mouse.queue.empty());
+  EXPECT_TRUE(pc::TheHardware().mouse.queue.empty());
   EXPECT_EQ(pc::BiosKeysWaiting(), 0);
 }
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/headless.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/keys.h"
 #include "platform/input/mouse.h"
 #include "platform/machine.h"
+#include "platform/runner/scenario.h"
 #include "platform/text/console.h"
 #include "tui/events.h"
 #include "tui/mouse.h"
@@ -276,7 +276,7 @@ TEST_F(Menus, PointerVisibilityIsUnchangedAfterwards) {
   HorizontalMenu(2, 26, 13, selected, 8, kColours, kTwoButtons, first_draw);
   Push(keys::kRight);
   HorizontalMenu(2, 26, 13, selected, 8, kColours, kTwoButtons, first_draw);
-  EXPECT_EQ(pc::TheMachine().mouse.show_counter, 0);
+  EXPECT_EQ(pc::TheHardware().mouse.show_counter, 0);
 }
 
 // A confirmation bar as the programs use it: the loop ends on Enter or Esc.

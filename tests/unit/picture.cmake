@@ -8,7 +8,7 @@ kvaliks_gtest(picture_tests
   ${CMAKE_CURRENT_LIST_DIR}/picture/picture_records_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture/picture_arc_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picture/picture_text_test.cpp)
-target_link_libraries(picture_tests PRIVATE graphics picture_text)
+target_link_libraries(picture_tests PRIVATE graphics picture_text runner)
 target_compile_definitions(picture_tests PRIVATE KVALIKS_FONT_DIR="${font_dir}"
   KVALIKS_PICTURE_DIR="${picture_dir}"
   KVALIKS_PICTURE_SEEDS="${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/picture")

@@ -2,7 +2,7 @@ kvaliks_gtest(platform_tests
   ${CMAKE_CURRENT_LIST_DIR}/cp866_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platform_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/signal_roles_test.cpp)
-target_link_libraries(platform_tests PRIVATE platform)
+target_link_libraries(platform_tests PRIVATE runner)
 
 # A UTF-8 literal with a character CP866 lacks must not compile.
 add_test(NAME Cp866.LiteralOutsideTheCodePageFailsTheBuild

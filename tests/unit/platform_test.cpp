@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "platform/display/headless.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/system.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
 #include "platform/machine.h"
+#include "platform/runner/scenario.h"
 #include "platform/text/console.h"
 #include "platform/text/video.h"
 

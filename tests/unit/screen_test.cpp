@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/display/headless.h"
 #include "platform/machine.h"
+#include "platform/runner/scenario.h"
 #include "platform/text/console.h"
 #include "platform/text/video.h"
 #include "tui/mouse.h"
@@ -144,8 +144,8 @@ TEST(Longs, MaxMin) {
 
 TEST_F(Screen, ToneGoesToTheSpeaker) {
   Tone(500, 200);
-  ASSERT_EQ(pc::TheMachine().tone_log.size(), 1u);
-  EXPECT_EQ(pc::TheMachine().tone_log[0].duration_ms, 200u);
+  ASSERT_EQ(pc::TheHardware().tone_log.size(), 1u);
+  EXPECT_EQ(pc::TheHardware().tone_log[0].duration_ms, 200u);
 }
 
 }  // namespace

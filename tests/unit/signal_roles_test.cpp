@@ -11,12 +11,12 @@
 
 #include <string>
 
-#include "platform/display/headless.h"
-#include "platform/display/poll.h"
 #include "platform/display/signal_roles.h"
 #include "platform/input/keyboard.h"
 #include "platform/machine.h"
-#include "platform/program.h"
+#include "platform/poll.h"
+#include "platform/runner/program.h"
+#include "platform/runner/scenario.h"
 
 namespace {
 

@@ -61,9 +61,9 @@ TEST_F(TextDump, CtrlSWritesTheCharactersOfEveryRow) {
       pc::PokeVideo(pc::CellOffset(col, row) + 1, 0xEE);
     }
   EXPECT_EQ(PressCtrlS(), -19);
-  ASSERT_EQ(pc::TheMachine().tone_log.size(), 1u);
-  EXPECT_EQ(pc::TheMachine().tone_log[0].frequency_hz, 500u);
-  EXPECT_EQ(pc::TheMachine().tone_log[0].duration_ms, 200u);
+  ASSERT_EQ(pc::TheHardware().tone_log.size(), 1u);
+  EXPECT_EQ(pc::TheHardware().tone_log[0].frequency_hz, 500u);
+  EXPECT_EQ(pc::TheHardware().tone_log[0].duration_ms, 200u);
 
   std::string expected;
   for (int row = 1; row <= 25; ++row) {
@@ -89,10 +89,10 @@ TEST_F(TextDump, AnExistingDumpIsReplaced) {
 }
 
 TEST_F(TextDump, NoDumpOnAGraphicsScreen) {
-  pc::TheMachine().graphics_active = true;
+  pc::TheHardware().graphics_active = true;
   EXPECT_EQ(PressCtrlS(), -19);
   EXPECT_FALSE(fs::exists(dir_ / "scr"));
-  EXPECT_TRUE(pc::TheMachine().tone_log.empty());
+  EXPECT_TRUE(pc::TheHardware().tone_log.empty());
 }
 
 TEST_F(TextDump, AFailureToWriteIsTheRunTimeErrorReport) {

@@ -7,4 +7,4 @@ kvaliks_gtest(tui_tests
   ${CMAKE_CURRENT_LIST_DIR}/clock_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_dump_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/menus_test.cpp)
-target_link_libraries(tui_tests PRIVATE tui)
+target_link_libraries(tui_tests PRIVATE tui runner)

@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "platform/display/headless.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/keys.h"
 #include "platform/machine.h"
+#include "platform/runner/scenario.h"
 #include "tui/events.h"
 #include "tui/keys.h"
 #include "tui/screen.h"
@@ -34,7 +34,7 @@ class TypeAhead : public ::testing::Test {
     }
     return out;
   }
-  static std::size_t Beeps() { return pc::TheMachine().tone_log.size(); }
+  static std::size_t Beeps() { return pc::TheHardware().tone_log.size(); }
 };
 
 // Forty keys of both kinds: characters and extended keys.
@@ -92,8 +92,8 @@ TEST_F(TypeAhead, BeyondTheQueueKeysAreDroppedWithOneBeepPerBurst) {
   EXPECT_EQ(typed.size(), kHeld);
   EXPECT_EQ(dropped, 100u);
   ASSERT_EQ(Beeps(), 1u);
-  EXPECT_EQ(pc::TheMachine().tone_log[0].frequency_hz, pc::kKeyDropBeepHz);
-  EXPECT_EQ(pc::TheMachine().tone_log[0].duration_ms, pc::kKeyDropBeepMs);
+  EXPECT_EQ(pc::TheHardware().tone_log[0].frequency_hz, pc::kKeyDropBeepHz);
+  EXPECT_EQ(pc::TheHardware().tone_log[0].duration_ms, pc::kKeyDropBeepMs);
 
   // One key read makes room for one; the burst goes on without a new beep.
   ASSERT_EQ(pc::ReadKey(), 1);

@@ -9,7 +9,7 @@ if(kvaliks_window)
     ${CMAKE_CURRENT_LIST_DIR}/window/frontend_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window/stop_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window/png_io.cpp)
-  target_link_libraries(window_tests PRIVATE platform collector PkgConfig::SDL2 PNG::PNG)
+  target_link_libraries(window_tests PRIVATE runner collector PkgConfig::SDL2 PNG::PNG)
   target_compile_definitions(window_tests PRIVATE
     KVALIKS_WINDOW_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/window")
 endif()

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/display/headless.h"
 #include "platform/dos/system.h"
 #include "platform/input/mouse.h"
 #include "platform/machine.h"
+#include "platform/runner/scenario.h"
 #include "platform/text/console.h"
 #include "platform/text/video.h"
 #include "tui/mouse.h"
@@ -37,7 +37,7 @@ class Windows : public ::testing::Test {
                       static_cast<std::uint8_t>((col * 7 + row) % 128));
       }
   }
-  static std::size_t HeapInUse() { return pc::TheMachine().heap_in_use; }
+  static std::size_t HeapInUse() { return pc::TheProcess().heap_in_use; }
 };
 
 TEST_F(Windows, OpenSavesTheWindowWithItsShadowAndShadesExactlyTheShadowCells) {
@@ -281,9 +281,9 @@ TEST_F(Windows, PointerVisibilityIsUnchangedAfterwards) {
   ScreenRegion region;
   OpenWindow(region, 1, 19, 5, 61, 15, kRedWindow, " Окно "_cp);
   EXPECT_TRUE(pc::MousePointerVisible());
-  EXPECT_EQ(pc::TheMachine().mouse.show_counter, 0);
+  EXPECT_EQ(pc::TheHardware().mouse.show_counter, 0);
   CloseWindow(region, 19, 5, 61, 15);
-  EXPECT_EQ(pc::TheMachine().mouse.show_counter, 0);
+  EXPECT_EQ(pc::TheHardware().mouse.show_counter, 0);
 }
 
 }  // namespace

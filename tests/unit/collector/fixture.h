@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/headless.h"
+#include "platform/runner/scenario.h"
 
 namespace karvelo_test {
 

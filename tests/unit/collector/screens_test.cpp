@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "platform/display/headless.h"
+#include "platform/runner/scenario.h"
 
 namespace karvelo_test {
 namespace {
@@ -175,7 +175,7 @@ TEST_F(Collector, CtrlBreakCheckIsOff) {
   PathFile("x\r\n\r\n");
   bool check = true;
   Scenario s;
-  s.WaitFor(" Конец работы ").Do([&] { check = pc::TheMachine().ctrl_break_check; });
+  s.WaitFor(" Конец работы ").Do([&] { check = pc::TheHardware().ctrl_break_check; });
   EndWork(s);
   EXPECT_EQ(Run({"a:"}, s).exit_code, 0);
   EXPECT_FALSE(check);

@@ -9,7 +9,7 @@
 #include <chrono>
 
 #include "fixture.h"
-#include "platform/display/headless.h"
+#include "platform/runner/scenario.h"
 
 namespace karvelo_test {
 namespace {

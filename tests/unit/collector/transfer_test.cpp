@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "platform/display/headless.h"
 #include "platform/dos/files.h"
+#include "platform/runner/scenario.h"
 
 namespace karvelo_test {
 namespace {

@@ -20,7 +20,7 @@ class DumpKey : public EffectsTest {
     pc::BiosPushKey(key.character, key.scan);
     return gfx::GetEventOrDump();
   }
-  static const std::vector<pc::ToneEvent>& Tones() { return pc::TheMachine().tone_log; }
+  static const std::vector<pc::ToneEvent>& Tones() { return pc::TheHardware().tone_log; }
 };
 
 TEST_F(DumpKey, OnATextScreenTheDumpIsWrittenTwiceWithTwoTones) {

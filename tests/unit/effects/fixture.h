@@ -29,7 +29,7 @@ inline std::uint8_t PatternByte(int plane, std::uint32_t offset, int salt = 0) {
 }
 
 inline pc::EgaState& Ega() {
-  return pc::TheMachine().graph.ega;
+  return pc::TheHardware().graph.ega;
 }
 
 inline std::string ReadBytes(const fs::path& p) {
@@ -61,7 +61,7 @@ class EffectsTest : public ::testing::Test {
   static void StartGraphicsMode();
   // Fills all four planes of a whole page with PatternByte.
   static void FillPage(int page, int salt = 0);
-  static std::size_t HeapInUse() { return pc::TheMachine().heap_in_use; }
+  static std::size_t HeapInUse() { return pc::TheProcess().heap_in_use; }
   fs::path Path(const std::string& name) const { return dir_ / name; }
 
   fs::path old_dir_, dir_;

@@ -9,11 +9,11 @@
 
 #include "fixture.h"
 #include "graphics/toolkit.h"
-#include "platform/display/headless.h"
 #include "platform/graph/graph.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/keys.h"
 #include "platform/input/mouse.h"
+#include "platform/runner/scenario.h"
 #include "platform/text/video.h"
 #include "tui/events.h"
 #include "tui/keys.h"
@@ -129,9 +129,9 @@ TEST_F(IdleEffect, OnATextScreenOneFrameAtLeastThenTheScreenComesBackByteForByte
   EXPECT_TRUE(TextPage() == before);
   EXPECT_LT(pc::GetGraphMode(), 0);
   EXPECT_EQ(pc::BiosKeysWaiting(), 0);
-  EXPECT_NE(pc::TheMachine().cursor_start & 0x20, 0) << "the text cursor stays hidden";
+  EXPECT_NE(pc::TheHardware().cursor_start & 0x20, 0) << "the text cursor stays hidden";
   EXPECT_EQ(HeapInUse(), 0u);
-  EXPECT_TRUE(pc::TheMachine().tone_log.empty());
+  EXPECT_TRUE(pc::TheHardware().tone_log.empty());
   // The frame reached page 0: the stars (and perhaps a sparkle) and nothing else.
   const int lit = LitPixels();
   EXPECT_GT(lit, 50);
@@ -171,7 +171,7 @@ TEST_F(IdleEffect, OnAGraphicsScreenPageZeroComesBackThroughTheImageFile) {
   EXPECT_EQ(pc::GetActivePage(), 0);
   EXPECT_EQ(pc::GetVisualPage(), 0);
   EXPECT_EQ(ReadBytes(Path("$$$.$$$")).size(), 24u + 4 * 28000);
-  EXPECT_TRUE(pc::TheMachine().tone_log.empty());
+  EXPECT_TRUE(pc::TheHardware().tone_log.empty());
   EXPECT_EQ(pc::BiosKeysWaiting(), 0);
   EXPECT_EQ(HeapInUse(), 0u);
 }
@@ -181,7 +181,7 @@ TEST_F(IdleEffect, OnAGraphicsScreenAFailedSaveAndRestoreAreShortTones) {
   fs::permissions(Path(""), fs::perms::owner_read | fs::perms::owner_exec);
   PushKey('x');
   gfx::RunIdleEffect(100);
-  const auto& tones = pc::TheMachine().tone_log;
+  const auto& tones = pc::TheHardware().tone_log;
   ASSERT_EQ(tones.size(), 2u);
   for (const pc::ToneEvent& t : tones) {
     EXPECT_EQ(t.frequency_hz, 1000u);
@@ -203,7 +203,7 @@ void ShowEffect() {
   tui::WriteAt("under the stars"_cp, 30, 12);
   gfx::RunIdleEffect(100);
   g_keys_left = pc::BiosKeysWaiting();
-  g_mouse_changes_left = pc::TheMachine().mouse.queue.size();
+  g_mouse_changes_left = pc::TheHardware().mouse.queue.size();
   // The run ends at the first of these polls that finds nothing left to do.
   for (int i = 0; i < 10; ++i) g_events_after.push_back(tui::GetEvent());
 }

@@ -9,10 +9,10 @@
 #include "fixture.h"
 #include "graphics/idle_effect.h"
 #include "graphics/toolkit.h"
-#include "platform/display/headless.h"
 #include "platform/graph/graph.h"
 #include "platform/input/keys.h"
 #include "platform/input/mouse.h"
+#include "platform/runner/scenario.h"
 #include "tui/screen.h"
 
 namespace {
@@ -97,7 +97,7 @@ void Look() {
   if (screen.cursor_column != kX + 1 + f.cursor_column || screen.cursor_row != kY)
     problem("cursor at " + std::to_string(screen.cursor_column));
   if (!screen.cursor_visible) problem("cursor hidden");
-  const auto& m = pc::TheMachine();
+  const auto& m = pc::TheHardware();
   if (m.cursor_start != (f.insert_mode ? 5 : 3) || m.cursor_end != 7)
     problem("cursor shape " + std::to_string(m.cursor_start) + ".." + std::to_string(m.cursor_end));
   g_run->seen.push_back(seen);

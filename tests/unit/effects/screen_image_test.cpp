@@ -7,12 +7,12 @@
 
 #include "fixture.h"
 #include "graphics/toolkit.h"
-#include "platform/display/headless.h"
 #include "platform/dos/files.h"
 #include "platform/dos/system.h"
 #include "platform/graph/graph.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/keys.h"
+#include "platform/runner/scenario.h"
 #include "tui/keys.h"
 #include "tui/screen.h"
 

@@ -21,7 +21,7 @@ class NoDriverTest : public GraphTest {
 };
 
 bool PlanesBlank() {
-  for (const auto& plane : pc::TheMachine().graph.ega.planes)
+  for (const auto& plane : pc::TheHardware().graph.ega.planes)
     for (std::uint8_t b : plane)
       if (b) return false;
   return true;
@@ -34,7 +34,7 @@ TEST_F(NoDriverTest, WithoutTheDriverFileGraphicsDoesNotStartAndDrawingHasNoEffe
   EXPECT_EQ(pc::GraphResult(), pc::kGrFileNotFound);
   EXPECT_EQ(driver, pc::kGrFileNotFound);
   EXPECT_EQ(pc::GetGraphMode(), -1);
-  EXPECT_FALSE(pc::TheMachine().graphics_active);
+  EXPECT_FALSE(pc::TheHardware().graphics_active);
   pc::SetGraphMode(1);
   EXPECT_EQ(pc::GetGraphMode(), -1);
   pc::PutPixel(1, 1, 15);
@@ -98,7 +98,7 @@ TEST_F(GraphTest, TheMouseDriverCountsPixelsWhileGraphicsIsActive) {
 
 TEST_F(GraphTest, APixelLandsInTheFourPlanesAtItsByteAndBit) {
   pc::PutPixel(9, 2, 0b1010);
-  const auto& planes = pc::TheMachine().graph.ega.planes;
+  const auto& planes = pc::TheHardware().graph.ega.planes;
   const std::size_t at = 2 * 80 + 1;
   EXPECT_EQ(planes[0][at], 0x00);
   EXPECT_EQ(planes[1][at], 0x40);

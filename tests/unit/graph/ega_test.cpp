@@ -17,7 +17,7 @@ class EgaTest : public ::testing::Test {
   void SetUp() override { pc::ResetMachine(); }
   void TearDown() override { pc::ResetMachine(); }
   static std::uint8_t& Plane(int k, std::uint32_t offset) {
-    return pc::TheMachine().graph.ega.planes[k][offset];
+    return pc::TheHardware().graph.ega.planes[k][offset];
   }
   static void Gc(std::uint8_t reg, std::uint8_t value) {
     PortOut(pc::kGcIndexPort, reg);
@@ -33,7 +33,7 @@ TEST_F(EgaTest, ReadMapSelectsThePlaneAndEveryReadLoadsAllLatches) {
   for (std::uint8_t k = 0; k < 4; ++k) {
     Gc(pc::kGcReadMap, k);
     EXPECT_EQ(ReadDisplayMemory(1234), 0x11 * (k + 1));
-    EXPECT_EQ(pc::TheMachine().graph.ega.latches,
+    EXPECT_EQ(pc::TheHardware().graph.ega.latches,
               (std::array<std::uint8_t, 4>{0x11, 0x22, 0x33, 0x44}));
   }
 }
@@ -77,7 +77,7 @@ TEST_F(EgaTest, WholePageCopyInWriteModeOneAsThePlaneCopiesDoIt) {
     for (int k = 0; k < 4; ++k) Plane(k, 32768 + i) = static_cast<std::uint8_t>(i * 7 + k * 31);
   Gc(pc::kGcMode, 1);
   for (std::uint32_t i = 0; i < 80 * 350; ++i) WriteDisplayMemory(i, ReadDisplayMemory(32768 + i));
-  const auto& planes = pc::TheMachine().graph.ega.planes;
+  const auto& planes = pc::TheHardware().graph.ega.planes;
   for (int k = 0; k < 4; ++k)
     EXPECT_TRUE(
         std::equal(planes[k].begin(), planes[k].begin() + 80 * 350, planes[k].begin() + 32768));
@@ -87,7 +87,7 @@ TEST_F(EgaTest, OffsetsOutsideTheSegmentTouchNothing) {
   for (int k = 0; k < 4; ++k) Plane(k, 0xFFFF) = 0x5A;
   EXPECT_EQ(ReadDisplayMemory(0xFFFF), 0x5A);
   EXPECT_EQ(ReadDisplayMemory(0x10000), 0);
-  EXPECT_EQ(pc::TheMachine().graph.ega.latches[0], 0x5A);  // the failed read loaded nothing
+  EXPECT_EQ(pc::TheHardware().graph.ega.latches[0], 0x5A);  // the failed read loaded nothing
   WriteDisplayMemory(0x10000, 0xFF);
   WriteDisplayMemory(0xFFFFFFFF, 0xFF);
   EXPECT_EQ(Plane(0, 0), 0);

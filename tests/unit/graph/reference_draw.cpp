@@ -18,7 +18,7 @@ namespace graphref {
 namespace {
 
 const pc::GraphLibState& Lib() {
-  return pc::TheMachine().graph.lib;
+  return pc::TheHardware().graph.lib;
 }
 
 int Wrap16(int v) {

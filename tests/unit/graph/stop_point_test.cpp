@@ -9,9 +9,9 @@
 
 #include "costly_font.h"
 #include "graph_fixture.h"
-#include "platform/display/frontend.h"
-#include "platform/display/poll.h"
 #include "platform/dos/system.h"
+#include "platform/frontend.h"
+#include "platform/poll.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class StopPointTest : public graphtest::GraphTest {
     costly_font_ = pc::InstallUserFont("Costly"_cp);
   }
   void TearDown() override {
-    pc::TheMachine().frontend = nullptr;
+    pc::TheProcess().frontend = nullptr;
     pc::RequestStop(0);
     graphtest::GraphTest::TearDown();
   }
@@ -112,20 +112,20 @@ TEST_F(StopPointTest, AClosedWindowEndsLongDrawingWithExitCodeZero) {
 // window front-end gathers its events there.
 class ClosingFrontend final : public pc::Frontend {
  public:
-  bool Start(std::string&) override { return true; }
+  bool Start(const pc::Hardware&, pc::InputSink&, std::string&) override { return true; }
   void Stop() override {}
-  void Present() override {
+  void Present(const pc::Hardware&, pc::InputSink&) override {
     ++presents;
     pc::RequestClose();
   }
-  void WaitInput(std::chrono::milliseconds) override {}
+  void WaitInput(const pc::Hardware&, pc::InputSink&, std::chrono::milliseconds) override {}
   void Tone(unsigned, unsigned) override {}
   int presents = 0;
 };
 
 TEST_F(StopPointTest, LongDrawingPresentsSoThatAFrontEndSeesItsWindowClosed) {
   ClosingFrontend frontend;
-  pc::TheMachine().frontend = &frontend;
+  pc::TheProcess().frontend = &frontend;
   EXPECT_EQ(HaltCode(LongDrawings().front().draw), 0);
   EXPECT_EQ(frontend.presents, 1);
 }

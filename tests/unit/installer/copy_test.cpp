@@ -5,10 +5,10 @@
 
 #include "fixture.h"
 #include "installer/run.h"
-#include "platform/display/headless.h"
 #include "platform/dos/files.h"
 #include "platform/dos/system.h"
 #include "platform/machine.h"
+#include "platform/runner/scenario.h"
 
 namespace installer_test {
 namespace {
@@ -48,7 +48,7 @@ TEST_F(Copy, OneDotPerBlockOfUpTo65535Bytes) {
     EXPECT_EQ(installer::CopyOneFile(Dos("src.bin"), Dos("..\\dst.bin")), installer::kCopied);
     EXPECT_EQ(ReadFile(root / "dst.bin"), bytes);
     EXPECT_EQ(Dots(), c.dots);
-    EXPECT_EQ(pc::TheMachine().heap_in_use, 0u);
+    EXPECT_EQ(pc::TheProcess().heap_in_use, 0u);
   }
 }
 
@@ -85,7 +85,7 @@ TEST_F(Copy, FailuresAndWhatTheyLeave) {
   EXPECT_EQ(installer::CopyOneFile(Dos("Tvorek.exe"), Dos("..\\t.exe")),
             installer::kCopyBlockFailed);
   EXPECT_FALSE(fs::exists(root / "t.exe"));
-  EXPECT_EQ(pc::TheMachine().heap_in_use, 0u);
+  EXPECT_EQ(pc::TheProcess().heap_in_use, 0u);
 }
 
 // The process's umask for one test, put back afterwards.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/headless.h"
+#include "platform/runner/scenario.h"
 
 namespace installer_test {
 

@@ -6,11 +6,11 @@
 #include <optional>
 
 #include "fixture.h"
-#include "platform/display/headless.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/system.h"
 #include "platform/graph/graph.h"
 #include "platform/machine.h"
+#include "platform/runner/scenario.h"
 
 namespace installer_test {
 namespace {
@@ -22,7 +22,7 @@ using Ms = std::chrono::milliseconds;
 constexpr std::int64_t kTen = 10LL * 3600 * 1000;  // the virtual clock starts at 10:00:00
 
 bool PageHasDrawing(int page) {
-  const auto& planes = pc::TheMachine().graph.ega.planes;
+  const auto& planes = pc::TheHardware().graph.ega.planes;
   const std::size_t start = page == 1 ? 32768 : 0;
   for (const auto& plane : planes)
     for (std::size_t i = start; i < start + 28000; ++i)
@@ -50,7 +50,7 @@ TEST_F(Installer, OpeningPictureWaitsTenSecondsOrUntilAKey) {
     std::int64_t at = 0;
     Scenario s;
     s.Pass(Ms(1500)).Do([&] {
-      graphics = pc::TheMachine().graphics_active;
+      graphics = pc::TheHardware().graphics_active;
       shown = pc::GetVisualPage() == 1;
       drawn = PageHasDrawing(1);
     });
@@ -66,7 +66,7 @@ TEST_F(Installer, OpeningPictureWaitsTenSecondsOrUntilAKey) {
     // Still in the confirmation window, waiting for input.
     EXPECT_EQ(run.exit_code, pc::kScenarioEnded) << run.error_report;
     EXPECT_TRUE(run.screen.Contains(" Продолжить "));
-    EXPECT_FALSE(pc::TheMachine().graphics_active);
+    EXPECT_FALSE(pc::TheHardware().graphics_active);
   }
 }
 
@@ -101,8 +101,8 @@ TEST_F(Installer, UnreadablePictureEndsWithTheMessage) {
     EXPECT_EQ(run.exit_code, 0) << run.error_report;
     EXPECT_EQ(run.screen.Row(1), " Ошибка при чтении файла Inst_01.pic !" + std::string(42, ' '));
     EXPECT_FALSE(run.screen.Contains(kStartLine));  // the start screen is not put back
-    EXPECT_FALSE(pc::TheMachine().graphics_active);
-    EXPECT_EQ(pc::TheMachine().heap_in_use, 0u);
+    EXPECT_FALSE(pc::TheHardware().graphics_active);
+    EXPECT_EQ(pc::TheProcess().heap_in_use, 0u);
     EXPECT_TRUE(fs::is_empty(drive_c));
     if (!c.contents && !c.read_only) fs::copy_file(INSTALLER_TEST_PICTURE, pic);
   }
@@ -176,7 +176,7 @@ TEST_F(Installer, RefusedConfirmationRestoresTheStartScreen) {
     EXPECT_EQ(run.screen.Dump(), std::string(kStartLine) + std::string(25, '\n'));
     EXPECT_TRUE(run.screen.cursor_visible);
     EXPECT_TRUE(fs::is_empty(drive_c));
-    EXPECT_EQ(pc::TheMachine().heap_in_use, 0u);
+    EXPECT_EQ(pc::TheProcess().heap_in_use, 0u);
   }
 }
 

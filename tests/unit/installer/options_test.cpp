@@ -3,7 +3,7 @@
 
 #include "fixture.h"
 #include "installer/options.h"
-#include "platform/display/headless.h"
+#include "platform/runner/scenario.h"
 
 namespace installer_test {
 namespace {

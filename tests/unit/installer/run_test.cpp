@@ -6,10 +6,10 @@
 
 #include "fixture.h"
 #include "installer/options.h"
-#include "platform/display/headless.h"
 #include "platform/dos/files.h"
 #include "platform/dos/system.h"
 #include "platform/machine.h"
+#include "platform/runner/scenario.h"
 
 namespace installer_test {
 namespace {
@@ -75,7 +75,7 @@ TEST_F(Installer, InstallsTheTableAndThePathFiles) {
     EXPECT_EQ(run.tones.back().duration_ms, 100u);
     EXPECT_EQ(run.screen.Dump(), std::string(kStartLine) + std::string(25, '\n'));
     EXPECT_TRUE(run.screen.cursor_visible);
-    EXPECT_EQ(pc::TheMachine().heap_in_use, 0u);
+    EXPECT_EQ(pc::TheProcess().heap_in_use, 0u);
   }
 }
 
@@ -260,7 +260,7 @@ TEST_F(Installer, CopyBufferThatCannotBeHadFailsLikeABlock) {
   Scenario s;
   ToOptions(s).Do([] {
     // Room for the windows and the box, not for the copy buffer.
-    pc::SetHeapLimit(pc::TheMachine().heap_in_use + 8000);
+    pc::SetHeapLimit(pc::TheProcess().heap_in_use + 8000);
   });
   pc::Screen after;
   Install(s).WaitFor("Ошибка ввода/вывода").Do([&] { box = pc::CaptureScreen(); });

@@ -8,7 +8,7 @@
 #include "fixture.h"
 #include "installer/options.h"
 #include "platform/cp866.h"
-#include "platform/display/headless.h"
+#include "platform/runner/scenario.h"
 
 namespace installer_test {
 namespace {

@@ -21,14 +21,15 @@
 #include <vector>
 
 #include "collector/karvelo.h"
-#include "platform/display/poll.h"
-#include "platform/display/window.h"
+#include "platform/display/window/window.h"
 #include "platform/dos/files.h"
 #include "platform/graph/graph.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/keys.h"
 #include "platform/machine.h"
-#include "platform/program.h"
+#include "platform/poll.h"
+#include "platform/runner/program.h"
+#include "platform/runner/settings.h"
 #include "platform/text/console.h"
 #include "png_io.h"
 
@@ -128,10 +129,13 @@ class WindowTest : public ::testing::Test {
   }
   void Open() {
     std::string error;
-    ASSERT_TRUE(window_.Start(error)) << error;
+    pc::InstallMouseAsSet();
+    ASSERT_TRUE(window_.Start(pc::TheHardware(), pc::MachineInput(), error)) << error;
   }
   // Input gathered as at an input poll.
-  void Gather() { window_.WaitInput(std::chrono::milliseconds(0)); }
+  void Gather() {
+    window_.WaitInput(pc::TheHardware(), pc::MachineInput(), std::chrono::milliseconds(0));
+  }
 
   fs::path dir_, audio_file_;
   WindowFrontend window_{WindowOptions{.steady_blink = true}};
@@ -165,7 +169,7 @@ void ExpectGolden(const Screenshot& shot, const std::string& name) {
 }
 
 void PutText(int column, int row, const std::string& utf8, std::uint8_t attr) {
-  pc::Machine& m = pc::TheMachine();
+  pc::Hardware& m = pc::TheHardware();
   const pc::ShortString s = pc::ShortString::FromUtf8(utf8);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const std::size_t at = static_cast<std::size_t>(row - 1) * pc::kBytesPerRow +
@@ -179,7 +183,7 @@ void PutText(int column, int row, const std::string& utf8, std::uint8_t attr) {
 // A screen with what a text screen can hold: a framed window, Cyrillic, every
 // ink on every paper, blinking text, all 256 glyphs, the cursor, the pointer.
 void KnownTextScreen() {
-  pc::Machine& m = pc::TheMachine();
+  pc::Hardware& m = pc::TheHardware();
   for (int row = 1; row <= 25; ++row) PutText(1, row, std::string(80, ' '), 0x17);
   PutText(3, 2, "╔══════════════════════════╗", 0x1F);
   PutText(3, 3, "║ Копировать  Конец работы ║", 0x1F);
@@ -390,7 +394,7 @@ TEST_F(WindowTest, KeysPastAFullBiosBufferWaitBehindIt) {
 // The driver's queued changes as (x, y, buttons), taken out.
 using Change = std::array<int, 3>;
 std::vector<Change> TakeMouseQueue() {
-  pc::MouseDriverState& d = pc::TheMachine().mouse;
+  pc::MouseDriverState& d = pc::TheHardware().mouse;
   std::vector<Change> out;
   for (const pc::MouseChange& c : d.queue) out.push_back({c.x, c.y, static_cast<int>(c.buttons)});
   d.queue.clear();
@@ -399,7 +403,7 @@ std::vector<Change> TakeMouseQueue() {
 
 TEST_F(WindowTest, ClicksReachTheDriverInItsUnits) {
   Open();
-  pc::Machine& m = pc::TheMachine();
+  pc::Hardware& m = pc::TheHardware();
   ASSERT_TRUE(m.mouse.installed) << "installed unless KVALIKS_MOUSE says off";
   // Text mode: cell (13, 4) is pixels 96..103 x 48..63: units (96, 24).
   PushMouseButton(true, SDL_BUTTON_LEFT, 100, 50);
@@ -442,7 +446,7 @@ TEST_F(WindowTest, WithoutTheDriverTheMouseIsIgnored) {
   setenv("KVALIKS_MOUSE", "off", 1);
   Open();
   unsetenv("KVALIKS_MOUSE");
-  EXPECT_FALSE(pc::TheMachine().mouse.installed);
+  EXPECT_FALSE(pc::TheHardware().mouse.installed);
   PushMouseButton(true, SDL_BUTTON_LEFT, 10, 10);
   Gather();
   EXPECT_TRUE(TakeMouseQueue().empty());
@@ -511,6 +515,7 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgramAtItsNextInputPollWithExitCodeZ
   g_reached_poll = false;
   std::vector<std::string> log;
   pc::SetFileOperationLog(&log);
+  pc::InstallMouseAsSet();
   const pc::ProgramResult r = pc::RunProgramOn(window_, {"writer"}, RecordWriter);
   pc::SetFileOperationLog(nullptr);
   EXPECT_EQ(r.exit_code, 0);
@@ -540,6 +545,7 @@ TEST_F(WindowTest, KarveloClosedAtItsMenuClosesTheCentralFileAndExitsWithZero) {
   });
   std::vector<std::string> log;
   pc::SetFileOperationLog(&log);
+  pc::InstallMouseAsSet();
   const pc::ProgramResult r = pc::RunProgramOn(window_, {"Karvelo", "a:\\"}, karvelo::KarveloMain);
   pc::SetFileOperationLog(nullptr);
   user.join();

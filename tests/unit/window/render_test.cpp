@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
-#include "platform/display/window_font.h"
-#include "platform/display/window_layout.h"
-#include "platform/display/window_render.h"
-#include "platform/display/window_sound.h"
+#include "platform/display/window/window_font.h"
+#include "platform/display/window/window_layout.h"
+#include "platform/display/window/window_render.h"
+#include "platform/display/window/window_sound.h"
 #include "platform/graph/ega.h"
 #include "platform/machine.h"
 
@@ -22,7 +22,7 @@ using namespace pc::win;
 using std::chrono::milliseconds;
 
 void PutCell(int column, int row, std::uint8_t character, std::uint8_t attr) {
-  pc::Machine& m = pc::TheMachine();
+  pc::Hardware& m = pc::TheHardware();
   const std::size_t at =
       static_cast<std::size_t>(row) * pc::kBytesPerRow + static_cast<std::size_t>(column) * 2;
   m.video[at] = character;
@@ -56,11 +56,11 @@ class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::ResetMachine();
-    pc::TheMachine().cursor_start = 0x20;  // hidden unless a test shows it
+    pc::TheHardware().cursor_start = 0x20;  // hidden unless a test shows it
   }
   Frame Draw(BlinkPhase phase = {}) {
     Frame f;
-    DrawText(ComposeTextView(pc::TheMachine(), phase), nullptr, f);
+    DrawText(ComposeTextView(pc::TheHardware(), phase), nullptr, f);
     return f;
   }
 };
@@ -132,7 +132,7 @@ TEST_F(RenderTest, CursorShapeRegistersGiveItsLines) {
 }
 
 TEST_F(RenderTest, CursorIsDrawnInItsCellsInkOnItsLinesWhileItsBlinkIsOn) {
-  pc::Machine& m = pc::TheMachine();
+  pc::Hardware& m = pc::TheHardware();
   PutCell(10, 5, ' ', 0x1E);
   m.cursor_col = 10;
   m.cursor_row = 5;
@@ -151,7 +151,7 @@ TEST_F(RenderTest, CursorIsDrawnInItsCellsInkOnItsLinesWhileItsBlinkIsOn) {
 }
 
 TEST_F(RenderTest, DriverPointerXorsItsCellsAttributeWhileShown) {
-  pc::Machine& m = pc::TheMachine();
+  pc::Hardware& m = pc::TheHardware();
   PutCell(12, 3, 'X', 0x1E);
   m.mouse.installed = true;
   m.mouse.x = 12 * 8;
@@ -175,12 +175,12 @@ TEST_F(RenderTest, DriverPointerXorsItsCellsAttributeWhileShown) {
 
 TEST_F(RenderTest, OnlyChangedCellsAreDrawnAgain) {
   Frame f;
-  const TextView first = ComposeTextView(pc::TheMachine(), {});
+  const TextView first = ComposeTextView(pc::TheHardware(), {});
   EXPECT_EQ(DrawText(first, nullptr, f).width, 640);
   EXPECT_TRUE(DrawText(first, &first, f).empty());
   PutCell(5, 7, 'Q', 0x4F);
   PutCell(9, 8, 'R', 0x4F);
-  const TextView second = ComposeTextView(pc::TheMachine(), {});
+  const TextView second = ComposeTextView(pc::TheHardware(), {});
   const DirtyRect r = DrawText(second, &first, f);
   EXPECT_EQ(r.x, 40);
   EXPECT_EQ(r.y, 112);
@@ -192,7 +192,7 @@ TEST_F(RenderTest, OnlyChangedCellsAreDrawnAgain) {
 }
 
 TEST_F(RenderTest, GraphicsPixelsTakeThePaletteColours) {
-  pc::Machine& m = pc::TheMachine();
+  pc::Hardware& m = pc::TheHardware();
   m.graphics_active = true;
   m.graph.ega.planes[0][0] = 0x80;                                     // pixel (0, 0) colour 1
   m.graph.ega.planes[2][0] = 0x40;                                     // pixel (1, 0) colour 4

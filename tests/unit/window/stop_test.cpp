@@ -13,13 +13,14 @@
 #include <fstream>
 #include <string>
 
-#include "platform/display/poll.h"
-#include "platform/display/window.h"
+#include "platform/display/window/window.h"
 #include "platform/dos/system.h"
 #include "platform/graph/graph.h"
 #include "platform/input/keyboard.h"
 #include "platform/machine.h"
-#include "platform/program.h"
+#include "platform/poll.h"
+#include "platform/runner/program.h"
+#include "platform/runner/settings.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ class WindowStop : public ::testing::Test {
   }
   pc::ProgramResult Run(pc::ProgramEntry entry) {
     pc::win::WindowFrontend window;
+    pc::InstallMouseAsSet();
     return pc::RunProgramOn(window, {"stop_test"}, entry);
   }
 

@@ -1,0 +1,27 @@
+// The front-ends that the display offers, for the runner to choose from
+// (platform/runner/program.h). Each one fills in the machine's presenting
+// hook (platform/frontend.h).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/frontend.h"
+
+namespace pc {
+
+// The user's terminal (platform/display/terminal/terminal.h).
+// graphics_setting is KVALIKS_GRAPHICS as given: "sixel" or "blocks" forces
+// the form of the graphics screen; anything else leaves the choice to what
+// the terminal answers.
+std::unique_ptr<Frontend> MakeTerminalFrontend(const std::string& graphics_setting);
+
+// An SDL2 window (platform/display/window/window.h) titled with the
+// program's name (program: its path). SDL2 is opened only
+// here, at run time, so that the other front-ends never load it; nullptr with
+// the reason in `why` when this build has no window front-end or SDL2 cannot
+// be loaded.
+std::unique_ptr<Frontend> MakeWindowFrontend(const std::string& program, std::string& why);
+
+}  // namespace pc

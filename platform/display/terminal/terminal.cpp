@@ -1,0 +1,432 @@
+#include "platform/display/terminal/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+#include "platform/cp866.h"
+#include "platform/display/frontends.h"
+#include "platform/display/terminal/graphics_form.h"
+#include "platform/display/terminal/terminal_frame.h"
+#include "platform/display/terminal/terminal_graphics.h"
+#include "platform/display/terminal/terminal_keys.h"
+#include "platform/display/terminal/terminal_screen.h"
+#include "platform/display/terminal/terminal_signals.h"
+#include "platform/graph/graph.h"
+#include "platform/machine.h"
+#include "platform/poll.h"
+
+namespace pc::term {
+
+std::vector<std::string> SmallTerminalMessage(int columns, int rows) {
+  return {"Окно терминала мало для программы.", "Увеличьте его до 80 x 25.",
+          "The terminal window is too small.", "Please make it at least 80 x 25.",
+          "(" + std::to_string(columns) + " x " + std::to_string(rows) + ")"};
+}
+
+namespace {
+
+// How long the terminal may take to answer a query before we go on without.
+constexpr std::chrono::milliseconds kQueryWait{300};
+constexpr std::chrono::milliseconds kExitReplyWait{200};
+
+// Takes keys that arrive while the program has ended: nothing waits for them.
+class DiscardInput final : public InputSink {
+ public:
+  bool TypeKey(BiosKey) override { return true; }
+  void MouseChange(int, int, unsigned) override {}
+  void MouseChangeAtCell(int, int, unsigned) override {}
+  bool MouseInstalled() const override { return false; }
+  bool MouseChangesWaiting() const override { return false; }
+  bool KeysWaiting() const override { return false; }
+};
+
+class TerminalFrontend final : public Frontend {
+ public:
+  explicit TerminalFrontend(std::optional<GraphicsKind> graphics_setting)
+      : graphics_setting_(graphics_setting) {}
+  ~TerminalFrontend() override {
+    Stop();
+    if (fd_ >= 0) close(fd_);
+  }
+
+  bool Start(const Hardware& hardware, InputSink& input, std::string& error) override {
+    Use(hardware, input);
+    fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0 || tcgetattr(fd_, &saved_modes_) != 0) {
+      error = std::string("No terminal to run in (/dev/tty: ") + std::strerror(errno) +
+              "). Start the program in a terminal, or set KVALIKS_DISPLAY=headless.";
+      if (fd_ >= 0) close(fd_);
+      fd_ = -1;
+      return false;
+    }
+    if (!signals_.Install(fd_, saved_modes_)) {
+      error = std::string("Cannot watch signals: ") + std::strerror(errno) + ".";
+      return false;
+    }
+    if (!screen_.Open(fd_, error)) {
+      signals_.Uninstall();
+      tcsetattr(fd_, TCSANOW, &saved_modes_);
+      return false;
+    }
+    signals_.SetRestoreBytes(screen_.RestoreBytes());
+    decoder_ = KeyDecoder(screen_.TerminfoKeys());
+    started_ = true;
+    Paint(true);
+    return true;
+  }
+
+  void Stop() override {
+    if (!started_) return;
+    DiscardInput discard;
+    input_ = &discard;
+    // Answers still on their way would otherwise reach the user's shell.
+    if (graphics_.GetTerminal().answers_queries)
+      WaitForReplies(
+          [&] { return decoder_.Replies().device_attributes >= queries_sent_ || input_gone_; },
+          kExitReplyWait);
+    started_ = false;
+    screen_.Close();
+    tcsetattr(fd_, TCSADRAIN, &saved_modes_);
+    signals_.Uninstall();
+    input_ = nullptr;
+  }
+
+  void Present(const Hardware& hardware, InputSink& input) override {
+    if (!started_) return;
+    Use(hardware, input);
+    HandleSignals();
+    Paint(false);
+  }
+
+  void WaitInput(const Hardware& hardware, InputSink& input,
+                 std::chrono::milliseconds timeout) override {
+    if (!started_ || in_wait_) return;
+    Use(hardware, input);
+    in_wait_ = true;
+    HandleSignals();
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+      auto now = Clock::now();
+      auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+      if (decoder_.Pending())
+        wait = std::min(
+            wait, std::chrono::ceil<std::chrono::milliseconds>(last_byte_ + kEscTimeout - now));
+      if (GraphicsFrameWaiting())
+        wait =
+            std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(graphics_.UntilReady(now)));
+      if (wait.count() < 0) wait = std::chrono::milliseconds(0);
+      std::array<pollfd, 2> fds{
+          {{signals_.WakeFd(), POLLIN, 0}, {input_gone_ ? -1 : fd_, POLLIN, 0}}};
+      int n = poll(fds.data(), fds.size(), static_cast<int>(wait.count()));
+      bool arrived = false;
+      if (n > 0 && (fds[0].revents & POLLIN)) {
+        signals_.DrainWake();
+        HandleSignals();
+        arrived = true;  // a stop request takes effect at the program's next poll
+      }
+      if (n > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) arrived |= ReadInput();
+      if (decoder_.Pending() && Clock::now() - last_byte_ >= kEscTimeout) {
+        events_.clear();
+        decoder_.Flush(events_);
+        arrived |= Deliver();
+      }
+      if (GraphicsFrameWaiting()) SendGraphicsFrame();
+      if (arrived || Clock::now() >= deadline) break;
+    }
+    in_wait_ = false;
+  }
+
+  void Tone(unsigned, unsigned) override { screen_.Bell(); }
+
+  void LeaveText(const std::string& rows) override { WriteAll(rows); }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  // The hardware to show and the sink to feed, as given by the latest call.
+  void Use(const Hardware& hardware, InputSink& input) {
+    hw_ = &hardware;
+    input_ = &input;
+  }
+
+  // Reads what the terminal sent; true when keys or mouse changes came of it.
+  bool ReadInput() {
+    std::array<std::uint8_t, 4096> buf;
+    ssize_t n = read(fd_, buf.data(), buf.size());
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+      // The terminal is gone (hung up): the program stops as at SIGHUP.
+      input_gone_ = true;
+      RequestStop(SIGHUP);
+      return true;
+    }
+    if (n < 0) return false;
+    last_byte_ = Clock::now();
+    events_.clear();
+    decoder_.Feed(std::span(buf.data(), static_cast<std::size_t>(n)), events_);
+    return Deliver();
+  }
+
+  void WriteAll(std::string_view bytes) {
+    while (fd_ >= 0 && !bytes.empty()) {
+      ssize_t n = write(fd_, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+
+  // Reads input (keys go to the BIOS as usual) until `done` or the timeout.
+  template <typename Done>
+  void WaitForReplies(Done done, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!done() && !input_gone_) {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) break;
+      pollfd fd{fd_, POLLIN, 0};
+      if (poll(&fd, 1, static_cast<int>(left)) > 0) ReadInput();
+    }
+  }
+
+  bool Deliver() {
+    NoteReplies();
+    bool any = false;
+    for (const InputEvent& e : events_) {
+      if (const auto* k = std::get_if<BiosKey>(&e)) {
+        // Past a full BIOS buffer the key waits in the platform's queue.
+        any |= input_->TypeKey(*k);
+      } else if (const auto* m = std::get_if<MouseReport>(&e)) {
+        if (!input_->MouseInstalled()) continue;
+        // Motion while button changes still wait for the program is left out,
+        // so a burst of motion cannot push a click out of the driver's queue.
+        if (m->buttons == last_buttons_ && input_->MouseChangesWaiting()) continue;
+        if (hw_->graphics_active) {
+          // Driver units are pixels: the page pixel under the cell's middle.
+          const auto [x, y] = graphics_.PixelAt(m->column, m->row, GetMaxX() + 1, GetMaxY() + 1);
+          input_->MouseChange(x, y, m->buttons);
+        } else {
+          input_->MouseChangeAtCell(m->column, m->row, m->buttons);
+        }
+        last_buttons_ = m->buttons;
+        any = true;
+      }
+    }
+    return any;
+  }
+
+  void HandleSignals() {
+    if (signals_.TakeSuspend()) {
+      screen_.Suspend();
+      tcsetattr(fd_, TCSADRAIN, &saved_modes_);
+      signals_.StopSelf();
+      signals_.TakeContinue();
+      screen_.Resume();
+      Paint(true);
+    }
+    if (signals_.TakeContinue()) {  // stopped by SIGSTOP from outside: modes may be lost
+      screen_.Suspend();
+      screen_.Resume();
+      Paint(true);
+    }
+    if (signals_.TakeResize()) {
+      screen_.Resize();
+      // The font may have changed with the window: ask for the cell size again.
+      if (graphics_decided_ && graphics_.GetTerminal().kind == GraphicsKind::kSixel &&
+          !WindowCellSize())
+        WriteAll(kCellSizeQuery);
+      UpdateGraphicsWindow();
+      Paint(true);
+    }
+  }
+
+  void Paint(bool full) {
+    const Hardware& m = *hw_;
+    if (full) {
+      screen_.Repaint();
+      shown_valid_ = false;
+    }
+    if (screen_.Columns() < kColumns || screen_.Rows() < kRows) {
+      PaintSmallTerminal();
+    } else if (m.graphics_active) {
+      PaintGraphics(full);
+    } else {
+      PaintText(ComposeTextFrame(m));
+    }
+    screen_.Update();
+    screen_.SetMouseReporting(input_->MouseInstalled());
+    screen_.SetBracketedPaste(true);
+  }
+
+  void PaintText(const TextFrame& frame) {
+    if (showing_ != Showing::kText) {
+      if (showing_ == Showing::kGraphics) screen_.Repaint();  // clears the picture away
+      screen_.Clear(0x07);
+      shown_valid_ = false;
+      showing_ = Showing::kText;
+    }
+    for (int r = 0; r < kRows; ++r) {
+      for (int c = 0; c < kColumns; ++c) {
+        const FrameCell& cell = frame.At(c, r);
+        if (shown_valid_ && shown_.At(c, r) == cell) continue;
+        screen_.Put(c, r, cell.character, cell.attr);
+      }
+    }
+    screen_.SetCursor(frame.cursor, frame.cursor_column, frame.cursor_row);
+    shown_ = frame;
+    shown_valid_ = true;
+  }
+
+  void PaintSmallTerminal() {
+    const int cols = screen_.Columns(), rows = screen_.Rows();
+    if (showing_ == Showing::kSmall && cols == small_cols_ && rows == small_rows_) return;
+    if (showing_ == Showing::kGraphics) screen_.Repaint();
+    showing_ = Showing::kSmall;
+    small_cols_ = cols;
+    small_rows_ = rows;
+    screen_.Clear(0x07);
+    const auto lines = SmallTerminalMessage(cols, rows);
+    int top = std::max(0, (rows - static_cast<int>(lines.size())) / 2);
+    for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < rows; ++i) {
+      int width = static_cast<int>(ShortString::FromUtf8(lines[i]).size());
+      screen_.PutText(std::max(0, (cols - width) / 2), top + static_cast<int>(i), lines[i], 0x07);
+    }
+    screen_.SetCursor(CursorShape::kHidden, 0, 0);
+  }
+
+  // The visual graphics page (terminal_graphics.h). The text screen behind it
+  // is cleared once; frames follow when the page changes and the pacing lets
+  // them, here or from WaitInput.
+  void PaintGraphics(bool full) {
+    if (showing_ != Showing::kGraphics || full) {
+      if (showing_ != Showing::kGraphics) screen_.Repaint();
+      showing_ = Showing::kGraphics;
+      screen_.Clear(0x07);
+      screen_.SetCursor(CursorShape::kHidden, 0, 0);
+      screen_.Update();
+      graphics_.Invalidate();
+    }
+    if (!graphics_decided_) DecideGraphics();
+    SendGraphicsFrame();
+  }
+
+  // Asks the terminal what it can show, once, when graphics first appears,
+  // so that programs without graphics never send a query.
+  void DecideGraphics() {
+    graphics_decided_ = true;
+    WriteAll(kDeviceAttributesQuery);
+    ++queries_sent_;
+    WaitForReplies([&] { return decoder_.Replies().device_attributes >= queries_sent_; },
+                   kQueryWait);
+    const TerminalReplies& r = decoder_.Replies();
+    const char* tmux = std::getenv("TMUX");
+    const char* term = std::getenv("TERM");
+    const GraphicsPresenter::Terminal t = ChooseGraphicsForm(
+        {.answered = r.device_attributes > 0, .sixel = r.sixel}, graphics_setting_,
+        {.in_tmux = tmux && *tmux, .term = term ? term : "", .depth = screen_.Depth()});
+    if (t.kind == GraphicsKind::kSixel && !WindowCellSize()) {
+      WriteAll(kCellSizeQuery);
+      WaitForReplies([&] { return decoder_.Replies().cell_sizes > 0; }, kQueryWait);
+    }
+    graphics_.SetTerminal(t);
+    UpdateGraphicsWindow();
+  }
+
+  // A cell's size in pixels from the device, when it tells.
+  std::optional<std::pair<int, int>> WindowCellSize() const {
+    winsize ws{};
+    if (ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0 || ws.ws_xpixel == 0 ||
+        ws.ws_ypixel == 0)
+      return std::nullopt;
+    return std::pair{ws.ws_xpixel / ws.ws_col, ws.ws_ypixel / ws.ws_row};
+  }
+
+  void UpdateGraphicsWindow() {
+    int w = 0, h = 0;
+    if (auto size = WindowCellSize()) {
+      std::tie(w, h) = *size;
+    } else if (decoder_.Replies().cell_sizes > 0) {
+      w = decoder_.Replies().cell_width;
+      h = decoder_.Replies().cell_height;
+    }
+    graphics_.SetWindow(screen_.Columns(), screen_.Rows(), w, h);
+  }
+
+  void NoteReplies() {
+    const TerminalReplies& r = decoder_.Replies();
+    if (r.device_attributes != attributes_seen_) {
+      attributes_seen_ = r.device_attributes;
+      graphics_.OnReply();
+    }
+    if (r.cell_sizes != cell_sizes_seen_) {
+      cell_sizes_seen_ = r.cell_sizes;
+      if (graphics_decided_) UpdateGraphicsWindow();
+    }
+  }
+
+  bool GraphicsFrameWaiting() const {
+    return showing_ == Showing::kGraphics && hw_->graphics_active &&
+           graphics_.Wanted(hw_->graph.ega.generation);
+  }
+
+  void SendGraphicsFrame() {
+    const std::uint64_t generation = hw_->graph.ega.generation;
+    const auto now = Clock::now();
+    if (!graphics_.Wanted(generation) || !graphics_.Ready(now)) return;
+    std::array<Rgb, 16> palette{};
+    for (int i = 0; i < 16; ++i) palette[static_cast<std::size_t>(i)] = PaletteRgb(i);
+    const std::string bytes = graphics_.Frame(ReadVisualPage(), palette, generation, now);
+    if (bytes.empty()) return;
+    WriteAll(bytes);
+    if (graphics_.GetTerminal().answers_queries) ++queries_sent_;
+  }
+
+  enum class Showing { kNothing, kText, kSmall, kGraphics };
+
+  std::optional<GraphicsKind> graphics_setting_;
+  const Hardware* hw_ = nullptr;
+  InputSink* input_ = nullptr;
+  int fd_ = -1;
+  termios saved_modes_{};
+  bool started_ = false;
+  bool in_wait_ = false;
+  bool input_gone_ = false;
+  TerminalScreen screen_;
+  TerminalSignals signals_;
+  KeyDecoder decoder_;
+  std::vector<InputEvent> events_;
+  Clock::time_point last_byte_{};
+  unsigned last_buttons_ = 0;
+  Showing showing_ = Showing::kNothing;
+  TextFrame shown_;
+  bool shown_valid_ = false;
+  int small_cols_ = 0, small_rows_ = 0;
+  GraphicsPresenter graphics_;
+  bool graphics_decided_ = false;
+  int queries_sent_ = 0;  // device attributes queries
+  int attributes_seen_ = 0, cell_sizes_seen_ = 0;
+};
+
+}  // namespace
+
+}  // namespace pc::term
+
+namespace pc {
+
+std::unique_ptr<Frontend> MakeTerminalFrontend(const std::string& graphics_setting) {
+  return std::make_unique<term::TerminalFrontend>(term::GraphicsSetting(graphics_setting.c_str()));
+}
+
+}  // namespace pc

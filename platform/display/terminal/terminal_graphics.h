@@ -1,0 +1,105 @@
+// The graphics page in the terminal: which form it takes, how big it is, when
+// the next frame may go and what it costs. No I/O: the terminal front-end
+// writes the bytes and passes on what the terminal answers.
+//
+// - Form: a sixel image where the terminal lists sixel graphics (4) in its
+//   answer to the primary device attributes query, block characters
+//   (terminal_blocks.h) elsewhere; KVALIKS_GRAPHICS=sixel or =blocks decides
+//   instead. Inside tmux a sixel image goes to tmux, which shows it when it
+//   says it can; one that the user asks for there is wrapped for tmux's
+//   passthrough (which needs tmux's allow-passthrough).
+// - Size: the sixel image covers 80 columns and 25 rows of cells at the
+//   window's cell size in pixels (8 x 14 when unknown, the page's own size);
+//   in a window of only 25 rows it covers 24, since an image that reaches the
+//   bottom row makes the terminal scroll. Blocks cover 80 x 25 cells.
+// - Frames: only when the page (or the palette) changed, at most one every
+//   33 ms, and, where the terminal answers queries, only once it has answered
+//   the device attributes query sent after the previous frame, i.e. has
+//   worked through that frame (or a second went by). A slow terminal so
+//   gets fewer frames instead of a growing backlog.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/display/terminal/terminal_blocks.h"
+#include "platform/display/terminal/terminal_colours.h"
+#include "platform/graph/graph.h"
+
+namespace pc::term {
+
+enum class GraphicsKind { kSixel, kBlocks };
+
+// KVALIKS_GRAPHICS (value or nullptr): "sixel" or "blocks"; nullopt for the
+// automatic choice.
+std::optional<GraphicsKind> GraphicsSetting(const char* value);
+
+// The primary device attributes query; its answer ends ESC [ ? ... c.
+inline constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
+// The cell size query; its answer is ESC [ 6 ; height ; width t.
+inline constexpr std::string_view kCellSizeQuery = "\x1b[16t";
+
+class GraphicsPresenter {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds kFrameInterval{33};
+  static constexpr std::chrono::milliseconds kReplyTimeout{1000};
+
+  struct Terminal {
+    GraphicsKind kind = GraphicsKind::kBlocks;
+    bool passthrough = false;      // wrap sixel images for tmux
+    bool answers_queries = false;  // frames wait for the terminal's answer
+    ColourDepth depth = ColourDepth::k256;
+    BlockShapes shapes = BlockShapes::kQuadrants;
+  };
+
+  void SetTerminal(const Terminal& terminal);
+  const Terminal& GetTerminal() const { return terminal_; }
+  // The window in cells, and a cell in pixels (0 when unknown).
+  void SetWindow(int columns, int rows, int cell_width, int cell_height);
+
+  // The terminal's screen no longer shows the last frame (cleared, resized):
+  // the next frame is drawn whole.
+  void Invalidate();
+  // Whether the page of this generation still has to be shown.
+  bool Wanted(std::uint64_t generation) const;
+  // Whether a frame may be sent at `now`, and how long until it may.
+  bool Ready(Clock::time_point now) const;
+  Clock::duration UntilReady(Clock::time_point now) const;
+  // The bytes that show the page (cursor home, the image or the changed
+  // cells, the query that paces the next frame); empty when the terminal
+  // shows this page already. A non-empty result starts the next interval.
+  std::string Frame(const PageImage& page, const std::array<Rgb, 16>& palette,
+                    std::uint64_t generation, Clock::time_point now);
+  // A device attributes answer arrived.
+  void OnReply() { awaiting_reply_ = false; }
+
+  // The sixel image's size in pixels, and the cells the picture covers.
+  std::pair<int, int> SixelSize() const;
+  std::pair<int, int> CoveredCells() const;
+  // The page pixel under the middle of a 1-based cell.
+  std::pair<int, int> PixelAt(int column, int row, int page_width, int page_height) const;
+
+  std::uint64_t FramesSent() const { return frames_sent_; }
+  std::uint64_t BytesSent() const { return bytes_sent_; }
+
+ private:
+  Terminal terminal_;
+  int columns_ = 80, rows_ = 25, cell_width_ = 0, cell_height_ = 0;
+  bool invalid_ = true;
+  std::uint64_t shown_generation_ = 0;
+  PageImage shown_page_;
+  std::array<Rgb, 16> shown_palette_{};
+  BlockPicture shown_blocks_;
+  std::array<std::uint8_t, 16> shown_standard_{};
+  Clock::time_point sent_at_{};
+  bool awaiting_reply_ = false;
+  std::uint64_t frames_sent_ = 0, bytes_sent_ = 0;
+};
+
+}  // namespace pc::term

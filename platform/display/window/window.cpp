@@ -1,0 +1,450 @@
+#include "platform/display/window/window.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/display/frontends.h"
+#include "platform/display/signal_roles.h"
+#include "platform/display/window/sdl_api.h"
+#include "platform/display/window/window_keys.h"
+#include "platform/display/window/window_layout.h"
+#include "platform/display/window/window_render.h"
+#include "platform/display/window/window_sound.h"
+#include "platform/machine.h"
+#include "platform/poll.h"
+
+namespace pc {
+
+namespace win {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Longest single wait, so that a stop asked by a signal is seen soon.
+constexpr auto kLongestWait = std::chrono::milliseconds(50);
+// Audio queued beyond this is dropped: the device has stalled.
+constexpr std::uint32_t kMaxQueuedBytes = kSampleRate * 2 * 2;  // two seconds
+
+struct SdlDeleter {
+  void operator()(SDL_Window* w) const { Sdl().DestroyWindow(w); }
+  void operator()(SDL_Renderer* r) const { Sdl().DestroyRenderer(r); }
+  void operator()(SDL_Texture* t) const { Sdl().DestroyTexture(t); }
+};
+template <typename T>
+using SdlPtr = std::unique_ptr<T, SdlDeleter>;
+
+std::string WindowTitle(const std::string& program) {
+  if (program.empty()) return "КВАЛИКС";
+  return std::filesystem::path(program).filename().string();
+}
+
+unsigned ButtonBit(std::uint8_t sdl_button) {
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT:
+      return 1;
+    case SDL_BUTTON_RIGHT:
+      return 2;
+    case SDL_BUTTON_MIDDLE:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+struct WindowFrontend::Impl {
+  WindowOptions options;
+  const Hardware* hw = nullptr;  // as given by the latest call
+  InputSink* input = nullptr;
+  bool started = false;
+  bool sdl_video = false;
+  SdlPtr<SDL_Window> window;
+  SdlPtr<SDL_Renderer> renderer;
+  SdlPtr<SDL_Texture> texture;
+  int texture_width = 0, texture_height = 0;
+  SDL_AudioDeviceID audio = 0;
+  SquareWave wave;
+  StopSignals stop_signals;
+
+  Clock::time_point opened{};
+  Frame frame;
+  TextView shown;  // what the text screen shows, while shown_text
+  bool shown_text = false;
+  bool shown_graphics = false;
+  std::uint64_t shown_graphics_generation = 0;
+  int system_cursor = -1;  // SDL_ShowCursor state last set
+
+  bool closed_by_user = false;  // the window was closed: the program did not end by itself
+  bool text_consumed = false;   // the last key press made its key: drop its text input
+  unsigned buttons = 0;         // mouse buttons held
+  int last_mouse_x = -1, last_mouse_y = -1;
+  unsigned last_queued_buttons = 0;
+
+  void Use(const Hardware& hardware, InputSink& sink) {
+    hw = &hardware;
+    input = &sink;
+  }
+
+  bool Start(std::string& error) {
+    std::string why;
+    if (!LoadSdl(why)) {
+      error = "Cannot open a window: SDL2 cannot be loaded (" + why +
+              "). Use KVALIKS_DISPLAY=terminal in a terminal.";
+      return false;
+    }
+    Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    Sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = std::string("Cannot open a window (") + Sdl().GetError() +
+              "). Use KVALIKS_DISPLAY=terminal in a terminal.";
+      return false;
+    }
+    sdl_video = true;
+    // Without a display SDL falls back to drivers that show nothing; a window
+    // there would leave the user before a program that cannot be seen.
+    const std::string driver = Sdl().GetCurrentVideoDriver() ? Sdl().GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+      error = "No display to open a window on. Use KVALIKS_DISPLAY=terminal in a terminal.";
+      Stop();
+      return false;
+    }
+    int factor = 1;
+    SDL_Rect usable{};
+    if (Sdl().GetDisplayUsableBounds(0, &usable) == 0) {
+      // Leave room for the window's frame and title.
+      factor = std::max(
+          1, std::min(usable.w * 9 / 10 / kScreenWidth, usable.h * 9 / 10 / kTextScreenHeight));
+    }
+    const std::string title = WindowTitle(options.program);
+    window.reset(Sdl().CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    kScreenWidth * factor, kTextScreenHeight * factor,
+                                    SDL_WINDOW_RESIZABLE));
+    if (window) renderer.reset(Sdl().CreateRenderer(window.get(), -1, 0));
+    if (!window || !renderer) {
+      error = std::string("Cannot open a window (") + Sdl().GetError() + ").";
+      Stop();
+      return false;
+    }
+    Sdl().SetWindowMinimumSize(window.get(), kScreenWidth, kTextScreenHeight);
+    Sdl().StartTextInput();
+    OpenAudio();
+    stop_signals.Install();
+    started = true;
+    closed_by_user = false;
+    opened = Clock::now();
+    Draw(true);
+    return true;
+  }
+
+  void OpenAudio() {
+    if (Sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    SDL_AudioSpec have{};
+    audio = Sdl().OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio != 0) Sdl().PauseAudioDevice(audio, 0);
+  }
+
+  void Stop() {
+    stop_signals.Uninstall();
+    started = false;
+    if (audio != 0) {
+      // The last tone plays to its end before the device closes.
+      const auto until = Clock::now() + std::chrono::milliseconds(500);
+      while (Sdl().GetQueuedAudioSize(audio) > 0 && Clock::now() < until) Sdl().Delay(5);
+      Sdl().Delay(30);  // the device's own buffer
+      Sdl().CloseAudioDevice(audio);
+      audio = 0;
+    }
+    texture.reset();
+    renderer.reset();
+    window.reset();
+    texture_width = texture_height = 0;
+    shown_text = shown_graphics = false;
+    system_cursor = -1;
+    if (sdl_video) {
+      Sdl().StopTextInput();
+      Sdl().QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_VIDEO);
+      Sdl().Quit();
+      sdl_video = false;
+    }
+  }
+
+  BlinkPhase Phase() const {
+    if (options.steady_blink) return {};
+    return BlinkPhaseAt(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - opened));
+  }
+
+  // Brings the frame and the texture up to the machine's state; shows it
+  // when anything changed (or always, with force).
+  void Draw(bool force) {
+    if (!started) return;
+    const Hardware& m = *hw;
+    DirtyRect dirty;
+    if (m.graphics_active) {
+      if (force || !shown_graphics || shown_graphics_generation != m.graph.ega.generation) {
+        dirty = DrawGraphics(frame);
+        shown_graphics = true;
+        shown_graphics_generation = m.graph.ega.generation;
+      }
+      shown_text = false;
+    } else {
+      TextView now = ComposeTextView(m, Phase());
+      dirty = DrawText(now, shown_text && !force ? &shown : nullptr, frame);
+      shown = now;
+      shown_text = true;
+      shown_graphics = false;
+    }
+    UpdateSystemCursor(m.graphics_active);
+    if (dirty.empty() && !force) return;
+    if (!EnsureTexture()) return;
+    if (!dirty.empty()) {
+      const SDL_Rect r{dirty.x, dirty.y, dirty.width, dirty.height};
+      const std::uint32_t* first =
+          &frame.pixels[static_cast<std::size_t>(dirty.y) * static_cast<std::size_t>(frame.width) +
+                        static_cast<std::size_t>(dirty.x)];
+      Sdl().UpdateTexture(texture.get(), &r, first,
+                          frame.width * static_cast<int>(sizeof(std::uint32_t)));
+    }
+    Compose();
+    Sdl().RenderPresent(renderer.get());
+  }
+
+  bool EnsureTexture() {
+    if (texture && texture_width == frame.width && texture_height == frame.height) return true;
+    texture.reset(Sdl().CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STATIC, frame.width, frame.height));
+    if (!texture) return false;
+    Sdl().SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
+    texture_width = frame.width;
+    texture_height = frame.height;
+    Sdl().UpdateTexture(texture.get(), nullptr, frame.pixels.data(),
+                        frame.width * static_cast<int>(sizeof(std::uint32_t)));
+    return true;
+  }
+
+  Layout CurrentLayout() const {
+    int w = 0, h = 0;
+    Sdl().GetRendererOutputSize(renderer.get(), &w, &h);
+    return LayoutFor(w, h, frame.width, frame.height);
+  }
+
+  // The screen, scaled, on black; not yet presented.
+  void Compose() {
+    Sdl().SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
+    Sdl().RenderClear(renderer.get());
+    if (!texture) return;
+    const Layout l = CurrentLayout();
+    const SDL_Rect dst{l.left, l.top, l.width * l.factor, l.height * l.factor};
+    Sdl().RenderCopy(renderer.get(), texture.get(), nullptr, &dst);
+  }
+
+  void Repaint() {
+    if (!started) return;
+    Compose();
+    Sdl().RenderPresent(renderer.get());
+  }
+
+  void UpdateSystemCursor(bool graphics) {
+    const int want = graphics || !input->MouseInstalled() ? SDL_ENABLE : SDL_DISABLE;
+    if (want == system_cursor) return;
+    Sdl().ShowCursor(want);
+    system_cursor = want;
+  }
+
+  // Past a full BIOS buffer the key waits in the platform's queue; a key
+  // beyond that queue sounds the drop beep through Tone().
+  void PushKey(BiosKey k, bool& arrived) { arrived |= input->TypeKey(k); }
+
+  void Mouse(int window_x, int window_y, bool& arrived) {
+    if (!input->MouseInstalled() || !renderer) return;
+    // Window coordinates to the renderer's pixels (they differ on high-density screens).
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    Sdl().GetWindowSize(window.get(), &ww, &wh);
+    Sdl().GetRendererOutputSize(renderer.get(), &ow, &oh);
+    const int x = ww > 0 ? window_x * ow / ww : window_x;
+    const int y = wh > 0 ? window_y * oh / wh : window_y;
+    const bool graphics = hw->graphics_active;
+    // The mode's screen, also when the program has not presented its change yet.
+    const int screen_height = !graphics        ? kTextScreenHeight
+                              : shown_graphics ? frame.height
+                                               : kGraphicsScreenHeight;
+    const Layout l = LayoutFor(ow, oh, kScreenWidth, screen_height);
+    const ScreenPoint p = DriverUnits(ScreenPointAt(l, x, y), graphics);
+    if (buttons == last_queued_buttons) {
+      if (p.x == last_mouse_x && p.y == last_mouse_y) return;
+      // Motion while button changes still wait for the program is left out,
+      // so a burst of motion cannot push a click out of the driver's queue.
+      if (input->MouseChangesWaiting()) return;
+    }
+    input->MouseChange(p.x, p.y, buttons);
+    last_mouse_x = p.x;
+    last_mouse_y = p.y;
+    last_queued_buttons = buttons;
+    arrived = true;
+  }
+
+  // Takes every waiting event; true when keys, mouse changes or a close came.
+  bool DrainEvents() {
+    bool arrived = false, repaint = false;
+    SDL_Event e;
+    while (Sdl().PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          RequestClose();
+          closed_by_user = arrived = true;
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            RequestClose();
+            closed_by_user = arrived = true;
+          } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                     e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            repaint = true;
+          }
+          break;
+        case SDL_KEYDOWN: {
+          const KeyPress p = KeyFromPress(e.key.keysym.scancode, e.key.keysym.mod);
+          text_consumed = p.consumes_text;
+          if (p.key) PushKey(*p.key, arrived);
+          break;
+        }
+        case SDL_TEXTINPUT:
+          if (text_consumed) {
+            text_consumed = false;
+            break;
+          }
+          for (const BiosKey& k : KeysFromText(e.text.text)) PushKey(k, arrived);
+          break;
+        case SDL_MOUSEMOTION:
+          Mouse(e.motion.x, e.motion.y, arrived);
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+          const unsigned bit = ButtonBit(e.button.button);
+          if (bit == 0) break;
+          if (e.type == SDL_MOUSEBUTTONDOWN)
+            buttons |= bit;
+          else
+            buttons &= ~bit;
+          Mouse(e.button.x, e.button.y, arrived);
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    if (repaint) Repaint();
+    return arrived;
+  }
+
+  void WaitInput(std::chrono::milliseconds timeout) {
+    if (!started) return;
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+      if (DrainEvents() || StopRequested()) break;
+      if (shown_text && shown.blinks) Draw(false);  // the blink phase may have moved on
+      const auto now = Clock::now();
+      if (now >= deadline) break;
+      auto until = std::min(deadline, now + kLongestWait);
+      if (shown_text && shown.blinks && !options.steady_blink) {
+        const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - opened);
+        until = std::min(until, opened + NextBlinkChange(since));
+      }
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
+      Sdl().WaitEventTimeout(nullptr, static_cast<int>(std::max<std::int64_t>(1, wait.count())));
+    }
+  }
+
+  void PlayTone(unsigned frequency_hz, unsigned duration_ms) {
+    if (audio == 0) return;
+    if (Sdl().GetQueuedAudioSize(audio) > kMaxQueuedBytes) Sdl().ClearQueuedAudio(audio);
+    const std::vector<std::int16_t> samples = wave.Tone(frequency_hz, duration_ms);
+    if (samples.empty()) return;
+    Sdl().QueueAudio(audio, samples.data(),
+                     static_cast<std::uint32_t>(samples.size() * sizeof(std::int16_t)));
+  }
+
+  Screenshot Shot() {
+    Screenshot s;
+    if (!started) return s;
+    Draw(false);
+    if (!EnsureTexture()) return s;
+    Compose();
+    int w = 0, h = 0;
+    Sdl().GetRendererOutputSize(renderer.get(), &w, &h);
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    if (Sdl().RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(),
+                               w * static_cast<int>(sizeof(std::uint32_t))) == 0) {
+      s.width = w;
+      s.height = h;
+      s.pixels.reserve(argb.size());
+      for (std::uint32_t p : argb) s.pixels.push_back(p & 0xFFFFFF);
+    }
+    Sdl().RenderPresent(renderer.get());
+    return s;
+  }
+};
+
+WindowFrontend::WindowFrontend(WindowOptions options) : impl_(std::make_unique<Impl>()) {
+  impl_->options = options;
+}
+
+WindowFrontend::~WindowFrontend() {
+  Stop();
+}
+
+bool WindowFrontend::Start(const Hardware& hardware, InputSink& input, std::string& error) {
+  impl_->Use(hardware, input);
+  return impl_->Start(error);
+}
+void WindowFrontend::Stop() {
+  impl_->Stop();
+}
+
+void WindowFrontend::Present(const Hardware& hardware, InputSink& input) {
+  if (!impl_->started) return;
+  impl_->Use(hardware, input);
+  impl_->DrainEvents();
+  impl_->Draw(false);
+}
+
+void WindowFrontend::WaitInput(const Hardware& hardware, InputSink& input,
+                               std::chrono::milliseconds timeout) {
+  impl_->Use(hardware, input);
+  impl_->WaitInput(timeout);
+}
+
+void WindowFrontend::Tone(unsigned frequency_hz, unsigned duration_ms) {
+  impl_->PlayTone(frequency_hz, duration_ms);
+}
+
+void WindowFrontend::LeaveText(const std::string& rows) {
+  // A program closed with its window leaves its whole screen: nothing to keep.
+  if (!rows.empty() && !impl_->closed_by_user) std::fputs(rows.c_str(), stdout);
+}
+
+Screenshot WindowFrontend::TakeScreenshot() {
+  return impl_->Shot();
+}
+
+}  // namespace win
+
+std::unique_ptr<Frontend> MakeWindowFrontend(const std::string& program, std::string& why) {
+  if (!win::LoadSdl(why)) {
+    why = "The window front-end needs SDL2 (" + why + ").";
+    return nullptr;
+  }
+  return std::make_unique<win::WindowFrontend>(win::WindowOptions{.program = program});
+}
+
+}  // namespace pc

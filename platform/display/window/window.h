@@ -1,0 +1,87 @@
+// The window front-end: the PC's screen pixel for pixel in an SDL2 window,
+// with the speaker's sound. Made by MakeWindowFrontend()
+// (platform/display/frontends.h) when the build found SDL2's headers; the
+// runner chooses it by KVALIKS_DISPLAY=window. SDL2 itself is opened at run
+// time, when the window is wanted (sdl_api.h): a build or a machine without
+// the library runs in the terminal as ever, and Start() fails with a message
+// there.
+//
+// - Start() fails with a message when there is no display (SDL would fall
+//   back to a driver that shows nothing), unless SDL_VIDEODRIVER names that
+//   driver on purpose, as the tests do with "dummy".
+// - Output: text mode as 640 x 400 (window_render.h: the 8 x 16 CP866 font,
+//   blink, cursor shape, the driver's text pointer), graphics as 640 x 350,
+//   scaled by the largest whole factor that fits the window (window_layout.h).
+//   The window opens at the largest factor that fits the screen and can be
+//   resized (not below one factor). The system's mouse arrow is hidden over
+//   the text screen while the mouse driver is installed (the driver's pointer
+//   cell shows the place) and stands for the driver's arrow in graphics.
+// - Input: keys and text input (window_keys.h) into the BIOS buffer, keys
+//   that find it full into the queue behind it (TypeKey, input/keyboard.h:
+//   only beyond that queue is a key dropped, with one beep); mouse motion and
+//   buttons into the driver in its units. Input that arrives while the
+//   program writes without polling is gathered at each present, as the
+//   keyboard interrupt would store it. All of it goes into the input sink
+//   the front-end is given; the runner installs the mouse driver unless
+//   KVALIKS_MOUSE says "off".
+// - Sound: Tone() queues a square wave (window_sound.h) on the audio device;
+//   the platform waits the duration. Without an audio device there is no
+//   sound and nothing fails.
+// - Closing the window asks the program to end at its next input poll with
+//   exit code 0 (RequestClose in poll.h), so a transfer or a copy finishes
+//   first and the program's files are closed on the way out. The stop
+//   signals (SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM, SIGPIPE, ...:
+//   signal_roles.h) stop it at its next poll or stop point too, with 128 +
+//   signal.
+// - What the program leaves on the text page at its end (LeaveText) goes to
+//   standard output, as the window is gone by then; not after the user closed
+//   the window, when it is just the screen of that moment.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/frontend.h"
+
+namespace pc::win {
+
+struct WindowOptions {
+  // Tests: blinking characters and the cursor always in their "on" phase.
+  bool steady_blink = false;
+  // The program's path (its name is the window's title); empty: "КВАЛИКС".
+  std::string program = {};
+};
+
+// The window's pixels as 0xRRGGBB, rows top to bottom.
+struct Screenshot {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+class WindowFrontend final : public Frontend {
+ public:
+  explicit WindowFrontend(WindowOptions options = {});
+  ~WindowFrontend() override;
+
+  bool Start(const Hardware& hardware, InputSink& input, std::string& error) override;
+  void Stop() override;
+  void Present(const Hardware& hardware, InputSink& input) override;
+  void WaitInput(const Hardware& hardware, InputSink& input,
+                 std::chrono::milliseconds timeout) override;
+  void Tone(unsigned frequency_hz, unsigned duration_ms) override;
+  void LeaveText(const std::string& rows) override;
+
+  // Draws the state of the hardware last given and reads back the whole
+  // window.
+  Screenshot TakeScreenshot();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pc::win

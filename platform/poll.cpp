@@ -1,0 +1,119 @@
+#include "platform/poll.h"
+
+#include <atomic>
+#include <csignal>
+#include <ctime>
+
+#include "platform/dos/clock.h"
+#include "platform/dos/system.h"
+#include "platform/frontend.h"
+#include "platform/machine.h"
+
+namespace pc {
+
+namespace {
+std::atomic<int> g_stop_signal{0};  // async-signal-safe by being lock-free
+static_assert(std::atomic<int>::is_always_lock_free);
+std::atomic<bool> g_close_requested{false};
+
+constexpr auto kOutputInterval = std::chrono::milliseconds(16);
+constexpr auto kTightLoop = std::chrono::milliseconds(2);
+constexpr auto kIdleWait = std::chrono::milliseconds(10);
+}  // namespace
+
+void RequestStop(int signal_number) {
+  g_stop_signal.store(signal_number);
+  if (signal_number == 0) g_close_requested.store(false);
+}
+void RequestClose() {
+  g_close_requested.store(true);
+}
+int StopRequested() {
+  return g_stop_signal.load();
+}
+
+void PresentNow() {
+  Frontend* frontend = TheProcess().frontend;
+  if (!frontend) return;
+  const Hardware& hw = TheHardware();
+  frontend->Present(hw, MachineInput());
+  PresentSchedule& s = ThePresentSchedule();
+  s.presented_generation = DisplayGeneration(hw);
+  s.last_present = std::chrono::steady_clock::now();
+}
+
+void SpeakerTone(unsigned frequency_hz, unsigned duration_ms) {
+  if (Frontend* frontend = TheProcess().frontend) frontend->Tone(frequency_hz, duration_ms);
+}
+
+std::uint64_t PollTick() {
+  return ThePresentSchedule().poll_tick;
+}
+
+namespace {
+
+// The coarse clock costs a few nanoseconds and its few milliseconds of
+// resolution are plenty for pacing presents.
+bool OutputPresentDue(PresentSchedule& m) {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  const std::int64_t now_ms = ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+  if (now_ms - m.last_output_present_ms < kOutputInterval.count()) return false;
+  m.last_output_present_ms = now_ms;
+  return true;
+}
+
+// Halts the program if a stop or a close was asked for.
+void HaltIfStopRequested() {
+  if (int sig = g_stop_signal.exchange(0)) HaltForSignal(sig);
+  if (g_close_requested.exchange(false)) Halt(0);
+}
+
+}  // namespace
+
+void NoteOutput() {
+  PresentSchedule& s = ThePresentSchedule();
+  if (!TheProcess().frontend || s.presented_generation == DisplayGeneration(TheHardware())) return;
+  if (OutputPresentDue(s)) PresentNow();
+}
+
+void StopPoint() {
+  if (TheProcess().frontend && OutputPresentDue(ThePresentSchedule())) PresentNow();
+  if (g_stop_signal.load(std::memory_order_relaxed) != 0 ||
+      g_close_requested.load(std::memory_order_relaxed))
+    HaltIfStopRequested();
+}
+
+void WaitForInput(std::chrono::milliseconds timeout) {
+  if (Frontend* frontend = TheProcess().frontend)
+    frontend->WaitInput(TheHardware(), MachineInput(), timeout);
+  if (TheHardware().virtual_clock && timeout.count() > 0) AdvanceVirtualClock(timeout.count());
+}
+
+void PollInput(PollKind kind, bool nothing_waiting) {
+  PresentSchedule& m = ThePresentSchedule();
+  HaltIfStopRequested();
+  if (kind == PollKind::kKeyTest || kind == PollKind::kKeyWait || kind == PollKind::kDelay)
+    ++m.poll_tick;
+  if (m.presented_generation != DisplayGeneration(TheHardware())) PresentNow();
+  if (!TheProcess().frontend) return;
+  if (kind == PollKind::kMouseQuery) return;
+  if (kind == PollKind::kKeyWait) {
+    WaitForInput(kIdleWait);
+    return;
+  }
+  const bool empty_key_test = nothing_waiting && kind == PollKind::kKeyTest;
+  auto now = std::chrono::steady_clock::now();
+  // A tight loop: an empty keyboard test soon after another. On the virtual
+  // clock "soon" is "with no other poll in between", so that tests do not
+  // depend on how fast the machine runs.
+  const bool tight =
+      empty_key_test && (TheHardware().virtual_clock ? m.last_poll_was_empty_key_test
+                                                     : now - m.last_empty_key_test < kTightLoop);
+  m.last_poll_was_empty_key_test = empty_key_test;
+  if (empty_key_test) m.last_empty_key_test = now;
+  WaitForInput(tight ? kIdleWait : std::chrono::milliseconds(0));
+  if (tight) m.last_empty_key_test = std::chrono::steady_clock::now();
+}
+
+}  // namespace pc
