@@ -225,15 +225,30 @@ int main(int argc, char** argv) {
     strokes.push_back(0);
   }
 
+  // The Hershey fonts' terms ask for their acknowledgement with the font
+  // data: it is the file's description, so that it goes wherever the file
+  // goes. Readers look for the description's end mark within the first 256
+  // bytes, so the header is 100h bytes long instead of the usual 80h, and the
+  // acknowledgement's two sentences are kept word for word (the postal
+  // address of HERSHEY.TXT does not fit).
   const std::string description =
-      "KVALIKS stroked font " + name + ", made from the Hershey fonts (see HERSHEY.TXT)\r\n";
-  std::vector<std::uint8_t> file(0x80, 0);
+      "The Hershey Fonts were originally created by Dr. A. V. Hershey while working at the "
+      "U. S. National Bureau of Standards.\r\n"
+      "The format of the Font data in this distribution was originally created by James Hurt, "
+      "Cognition, Inc.\r\n";
+  constexpr std::size_t kHeaderSize = 0x100;
+  constexpr std::size_t kHeaderFields = 12;
+  if (4 + description.size() + 1 + kHeaderFields > kHeaderSize) {
+    std::fprintf(stderr, "make_chr: description too long\n");
+    return 1;
+  }
+  std::vector<std::uint8_t> file(kHeaderSize, 0);
   file[0] = 'P', file[1] = 'K', file[2] = 8, file[3] = 8;
   std::size_t at = 4;
   for (char c : description) file[at++] = static_cast<std::uint8_t>(c);
   file[at++] = 0x1A;
   const std::size_t header_fields = at;
-  PutWord(file, header_fields, 0x80);
+  PutWord(file, header_fields, kHeaderSize);
   for (std::size_t i = 0; i < 4; ++i)
     file[header_fields + 2 + i] = static_cast<std::uint8_t>(name[i]);
   file[header_fields + 8] = 1;  // version 1.0
