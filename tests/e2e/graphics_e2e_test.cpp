@@ -7,12 +7,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/display/terminal/terminal_colours.h"
 #include "tests/e2e/harness.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -26,14 +27,7 @@ constexpr int kBlack = pc::term::kPcTo256[0];
 
 class GraphicsE2e : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kvaliks-graph-e2e-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    std::ofstream(dir_ / "EGAVGA.BGI") << "marker";
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { testsupport::WriteBytes(dir_ / "EGAVGA.BGI", "marker"); }
 
   SessionOptions Options(std::vector<std::pair<std::string, std::string>> env = {}) {
     SessionOptions o;
@@ -55,7 +49,8 @@ class GraphicsE2e : public ::testing::Test {
   }
 
  private:
-  std::filesystem::path dir_;
+  testsupport::ScratchDir scratch_{"kvaliks-graph-e2e"};
+  std::filesystem::path dir_ = scratch_.path();
 };
 
 TEST_F(GraphicsE2e, BlocksShowThePageAndTheTextComesBackIntact) {

@@ -6,12 +6,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/support/files.h"
+#include "tests/support/installer_table.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -19,48 +20,24 @@ namespace fs = std::filesystem;
 using e2e::Key;
 using e2e::Session;
 
-const std::vector<std::string> kTable = {
-    "Tvorek.exe",  "Pultor.exe",  "Dozorn.exe",  "Klyuchar.exe", "Karvelo.exe", "Sprav.exe",
-    "Tvorek.ddd",  "Pultor.ddd",  "Dozorn.ddd",  "Litt.Chr",     "Tscr.Chr",    "Sans.Chr",
-    "EgaVga.Bgi",  "Doz_01.pic",  "Doz_02.pic",  "Doz_03.pic",   "Doz_04.pic",  "Ekran.pic",
-    "Vnutrek.exe", "Prohod.exe",  "Prohod.sps",  "Primer1.frm",  "Primer1.tst", "Primer1.res",
-    "Primer1.ini", "Primer2.frm", "Primer2.tst", "Primer2.res",  "Primer2.ini", "Primer3.frm",
-    "Primer3.tst", "Primer3.res", "Primer3.ini", "Primer4.frm",  "Primer4.tst", "Primer4.res",
-    "Primer4.ini", "klyuchar.$$$"};
-
-void WriteFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::InstallerFile;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 std::string Contents(int row) {
-  return "file " + std::to_string(row) + " " + kTable[static_cast<std::size_t>(row - 1)] +
+  return "file " + std::to_string(row) + " " + std::string(InstallerFile(row)) +
          std::string(static_cast<std::size_t>(row) * 11, static_cast<char>('a' + row % 26));
 }
 
 class InstallerE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "installer-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    dist_ = root_ / "dist";
-    c_ = root_ / "c";
     fs::create_directories(dist_);
     fs::create_directories(c_);
-    for (int row = 1; row <= 38; ++row)
-      WriteFile(dist_ / kTable[static_cast<std::size_t>(row - 1)], Contents(row));
+    for (int row = 1; row <= testsupport::kInstallerRows; ++row)
+      WriteBytes(dist_ / InstallerFile(row), Contents(row));
     fs::copy_file(INSTALLER_PICTURE, dist_ / "inst_01.pic");
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-
   std::unique_ptr<Session> Start() {
     e2e::SessionOptions o;
     o.working_directory = dist_;
@@ -126,7 +103,8 @@ class InstallerE2E : public ::testing::Test {
   fs::path Teacher() const { return c_ / "TEST_ADM"; }
   fs::path User() const { return c_ / "TEST_USR"; }
 
-  fs::path root_, dist_, c_;
+  testsupport::ScratchDir scratch_{"installer-e2e"};
+  fs::path root_ = scratch_.path(), dist_ = root_ / "dist", c_ = root_ / "c";
 };
 
 TEST_F(InstallerE2E, AKeyEndsThePictureAndIsNotPassedOn) {
@@ -198,15 +176,15 @@ TEST_F(InstallerE2E, OptionsScreenSwitchesAndEditsThenInstalls38Files) {
   EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
   const fs::path teacher = c_ / "TEACHERS" / "KVAL1";
   for (int row = 1; row <= 38; ++row) {
-    const std::string& name = kTable[static_cast<std::size_t>(row - 1)];
+    const std::string name(InstallerFile(row));
     const fs::path target = row <= 18   ? teacher / name
                             : row <= 21 ? User() / name
                                         : User() / "DataBase" / name;
-    EXPECT_EQ(ReadFile(target), Contents(row)) << target;
+    EXPECT_EQ(ReadBytes(target), Contents(row)) << target;
   }
-  EXPECT_EQ(ReadFile(teacher / "dozorn.pth"), "c:\\TEST_USR\r\nc:\\TEST_USR\\TestOut\r\n");
-  EXPECT_EQ(ReadFile(teacher / "test.pth"), "c:\\TEST_USR\\database\r\nc:\\TEST_USR\\TestOut\r\n");
-  EXPECT_EQ(ReadFile(User() / "test.pth"), "database\r\nTestOut\r\n");
+  EXPECT_EQ(ReadBytes(teacher / "dozorn.pth"), "c:\\TEST_USR\r\nc:\\TEST_USR\\TestOut\r\n");
+  EXPECT_EQ(ReadBytes(teacher / "test.pth"), "c:\\TEST_USR\\database\r\nc:\\TEST_USR\\TestOut\r\n");
+  EXPECT_EQ(ReadBytes(User() / "test.pth"), "database\r\nTestOut\r\n");
 }
 
 TEST_F(InstallerE2E, PromptEscAndEmptyThen21FilesIntoOneDirectory) {
@@ -237,11 +215,11 @@ TEST_F(InstallerE2E, PromptEscAndEmptyThen21FilesIntoOneDirectory) {
   s->Press(Key::kF2);
   EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
   for (int row = 1; row <= 21; ++row)
-    EXPECT_EQ(ReadFile(Teacher() / kTable[static_cast<std::size_t>(row - 1)]), Contents(row));
+    EXPECT_EQ(ReadBytes(Teacher() / InstallerFile(row)), Contents(row));
   EXPECT_TRUE(fs::is_empty(Teacher() / "DataBase"));
   EXPECT_TRUE(fs::is_directory(Teacher() / "TestOut"));
-  EXPECT_EQ(ReadFile(Teacher() / "dozorn.pth"), "c:\\TEST_ADM\r\nc:\\TEST_ADM\\TestOut\r\n");
-  EXPECT_EQ(ReadFile(Teacher() / "test.pth"), "database\r\nTestOut\r\n");
+  EXPECT_EQ(ReadBytes(Teacher() / "dozorn.pth"), "c:\\TEST_ADM\r\nc:\\TEST_ADM\\TestOut\r\n");
+  EXPECT_EQ(ReadBytes(Teacher() / "test.pth"), "database\r\nTestOut\r\n");
   EXPECT_FALSE(fs::exists(User()));
 }
 
@@ -253,7 +231,7 @@ TEST_F(InstallerE2E, MissingFileShowsTheBoxThenASecondRunSucceeds) {
   ASSERT_TRUE(s->WaitForTextAt(5, 12, "Ошибка ввода/вывода. Установка прервана !")) << s->Dump();
   EXPECT_EQ(s->Cell(5, 12).paper, 124);  // red
   EXPECT_EQ(fs::file_size(Teacher() / "Sprav.exe"), 0u);
-  EXPECT_EQ(ReadFile(Teacher() / "Karvelo.exe"), Contents(5));
+  EXPECT_EQ(ReadBytes(Teacher() / "Karvelo.exe"), Contents(5));
   EXPECT_FALSE(fs::exists(Teacher() / "Tvorek.ddd"));
   EXPECT_FALSE(fs::exists(Teacher() / "dozorn.pth"));
   s->Press(Key::kEnter);
@@ -263,8 +241,8 @@ TEST_F(InstallerE2E, MissingFileShowsTheBoxThenASecondRunSucceeds) {
   fs::rename(root_ / "Sprav.exe", dist_ / "Sprav.exe");
   s->Press(Key::kF2);
   EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
-  EXPECT_EQ(ReadFile(Teacher() / "Sprav.exe"), Contents(6));
-  EXPECT_EQ(ReadFile(Teacher() / "dozorn.pth"), "c:\\TEST_USR\r\nc:\\TEST_USR\\TestOut\r\n");
+  EXPECT_EQ(ReadBytes(Teacher() / "Sprav.exe"), Contents(6));
+  EXPECT_EQ(ReadBytes(Teacher() / "dozorn.pth"), "c:\\TEST_USR\r\nc:\\TEST_USR\\TestOut\r\n");
 }
 
 TEST_F(InstallerE2E, EscDuringTheRunStopsBetweenFiles) {
@@ -273,7 +251,7 @@ TEST_F(InstallerE2E, EscDuringTheRunStopsBetweenFiles) {
   // files, and Down with it, which only the options menu can take once the
   // run has ended (the run reads nothing after Esc).
   const std::string big(48 << 20, 'B');
-  WriteFile(dist_ / "Tvorek.exe", big);
+  WriteBytes(dist_ / "Tvorek.exe", big);
   auto s = Start();
   ASSERT_TRUE(ToOptions(*s)) << s->Dump();
   s->Press(Key::kF2);
@@ -289,15 +267,14 @@ TEST_F(InstallerE2E, EscDuringTheRunStopsBetweenFiles) {
   EXPECT_TRUE(s->Running());
   // Files copied so far are whole and form the table's first rows.
   int copied = 0;
-  while (copied < 38 && fs::exists(Teacher() / kTable[static_cast<std::size_t>(copied)])) ++copied;
+  while (copied < 38 && fs::exists(Teacher() / InstallerFile(copied + 1))) ++copied;
   EXPECT_GE(copied, 1);
   EXPECT_LT(copied, 18);
   for (int row = copied + 1; row <= 18; ++row)
-    EXPECT_FALSE(fs::exists(Teacher() / kTable[static_cast<std::size_t>(row - 1)])) << row;
+    EXPECT_FALSE(fs::exists(Teacher() / InstallerFile(row))) << row;
   EXPECT_EQ(fs::file_size(Teacher() / "Tvorek.exe"), big.size());
   for (int row = 2; row <= copied; ++row)
-    EXPECT_EQ(ReadFile(Teacher() / kTable[static_cast<std::size_t>(row - 1)]), Contents(row))
-        << row;
+    EXPECT_EQ(ReadBytes(Teacher() / InstallerFile(row)), Contents(row)) << row;
   EXPECT_FALSE(fs::exists(Teacher() / "dozorn.pth"));
   s->Press(Key::kF10);
   EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
@@ -349,14 +326,14 @@ TEST_F(InstallerE2E, LinkInTheUsersDirectoryIsNotWrittenThrough) {
     fs::remove_all(c_);
     fs::create_directories(User());
     const fs::path outside = root_ / "outside.txt";
-    WriteFile(outside, secret);
+    WriteBytes(outside, secret);
     fs::permissions(outside, fs::perms::owner_read | fs::perms::owner_write);
     fs::create_symlink(outside, User() / name);
     auto s = Start();
     ASSERT_TRUE(ToOptions(*s)) << s->Dump();
     s->Press(Key::kF2);
     ASSERT_TRUE(s->WaitForTextAt(5, 12, "Ошибка ввода/вывода. Установка прервана !")) << s->Dump();
-    EXPECT_EQ(ReadFile(outside), secret);
+    EXPECT_EQ(ReadBytes(outside), secret);
     EXPECT_EQ(fs::status(outside).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_TRUE(fs::is_symlink(User() / name));
@@ -364,7 +341,7 @@ TEST_F(InstallerE2E, LinkInTheUsersDirectoryIsNotWrittenThrough) {
     ASSERT_TRUE(s->WaitUntil([&] { return !s->Contains("Ошибка ввода"); })) << s->Dump();
     s->Press(Key::kF10);
     EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
-    EXPECT_EQ(ReadFile(outside), secret);
+    EXPECT_EQ(ReadBytes(outside), secret);
   }
 }
 
@@ -380,10 +357,10 @@ TEST_F(InstallerE2E, TwoLevelsBelowAMissingDirectory) {
   s->Press(Key::kF2);
   EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
   const fs::path user = c_ / "NEW" / "LEVEL" / "USR";
-  EXPECT_EQ(ReadFile(user / "Prohod.exe"), Contents(20));
-  EXPECT_EQ(ReadFile(user / "DataBase" / "Primer1.frm"), Contents(22));
-  EXPECT_EQ(ReadFile(user / "test.pth"), "database\r\nTestOut\r\n");
-  EXPECT_EQ(ReadFile(Teacher() / "dozorn.pth"),
+  EXPECT_EQ(ReadBytes(user / "Prohod.exe"), Contents(20));
+  EXPECT_EQ(ReadBytes(user / "DataBase" / "Primer1.frm"), Contents(22));
+  EXPECT_EQ(ReadBytes(user / "test.pth"), "database\r\nTestOut\r\n");
+  EXPECT_EQ(ReadBytes(Teacher() / "dozorn.pth"),
             "c:\\NEW\\LEVEL\\USR\r\nc:\\NEW\\LEVEL\\USR\\TestOut\r\n");
 }
 

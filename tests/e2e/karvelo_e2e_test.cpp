@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "tests/e2e/harness.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -26,32 +26,14 @@ std::string Records(int n, int seed) {
   return out;
 }
 
-void WriteFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 class KarveloE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "karvelo-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    teacher_ = root_ / "teacher";
-    floppy_ = root_ / "floppy";
     fs::create_directories(teacher_);
     fs::create_directories(floppy_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    for (auto& e : fs::recursive_directory_iterator(root_, ec))
-      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::permissions(floppy_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root_, ec);
   }
 
   std::unique_ptr<Session> Start(std::vector<std::string> params) {
@@ -75,9 +57,10 @@ class KarveloE2E : public ::testing::Test {
     EXPECT_TRUE(t.cursor_visible);
     EXPECT_EQ(t.mouse_mode, 0);
   }
-  void PathFile(const std::string& contents) { WriteFile(teacher_ / "dozorn.pth", contents); }
+  void PathFile(const std::string& contents) { WriteBytes(teacher_ / "dozorn.pth", contents); }
 
-  fs::path root_, teacher_, floppy_;
+  testsupport::ScratchDir scratch_{"karvelo-e2e"};
+  fs::path root_ = scratch_.path(), teacher_ = root_ / "teacher", floppy_ = root_ / "floppy";
 };
 
 TEST_F(KarveloE2E, HelpScreenForNoneAndTwoParameters) {
@@ -95,8 +78,8 @@ TEST_F(KarveloE2E, HelpScreenForNoneAndTwoParameters) {
 
 TEST_F(KarveloE2E, CollectsTwoFloppiesThenEnds) {
   PathFile("x\r\n\r\n");
-  WriteFile(teacher_ / "prohod.out", Records(10, 1));
-  WriteFile(floppy_ / "prohod.out", Records(3, 2));
+  WriteBytes(teacher_ / "prohod.out", Records(10, 1));
+  WriteBytes(floppy_ / "prohod.out", Records(3, 2));
   auto s = Start({"a:\\"});  // a parameter ending in a backslash
   ASSERT_TRUE(MainScreen(*s)) << s->Dump();
   EXPECT_EQ(s->Text(22, 5, 12), " Копировать ");
@@ -104,14 +87,14 @@ TEST_F(KarveloE2E, CollectsTwoFloppiesThenEnds) {
   s->Press(Key::kEnter);
   // The floppy's file is gone once the progress line is wiped again.
   ASSERT_TRUE(s->WaitUntil([&] { return !fs::exists(floppy_ / "prohod.out"); })) << s->Dump();
-  EXPECT_EQ(ReadFile(teacher_ / "prohod.out"), Records(10, 1) + Records(3, 2));
+  EXPECT_EQ(ReadBytes(teacher_ / "prohod.out"), Records(10, 1) + Records(3, 2));
 
   // The next floppy: 200 bytes, two whole records; a click on the current
   // button is Enter.
-  WriteFile(floppy_ / "prohod.out", Records(2, 3) + std::string(32, 'z'));
+  WriteBytes(floppy_ / "prohod.out", Records(2, 3) + std::string(32, 'z'));
   s->Click(25, 5);
   ASSERT_TRUE(s->WaitUntil([&] { return !fs::exists(floppy_ / "prohod.out"); })) << s->Dump();
-  EXPECT_EQ(ReadFile(teacher_ / "prohod.out"), Records(10, 1) + Records(3, 2) + Records(2, 3));
+  EXPECT_EQ(ReadBytes(teacher_ / "prohod.out"), Records(10, 1) + Records(3, 2) + Records(2, 3));
 
   // The same floppy again: nothing there to read.
   s->Press(Key::kEnter);
@@ -148,7 +131,7 @@ TEST_F(KarveloE2E, MissingPathFileWarnsAndCreatesTheCentralFileHere) {
 
 TEST_F(KarveloE2E, WriteProtectedFloppyAppendsAndSaysItCannotDelete) {
   PathFile("one line only\r\n");
-  WriteFile(floppy_ / "prohod.out", Records(3, 4));
+  WriteBytes(floppy_ / "prohod.out", Records(3, 4));
   fs::permissions(floppy_, fs::perms::owner_read | fs::perms::owner_exec);
   auto s = Start({"a:"});
   ASSERT_TRUE(MainScreen(*s)) << s->Dump();
@@ -167,13 +150,13 @@ TEST_F(KarveloE2E, WriteProtectedFloppyAppendsAndSaysItCannotDelete) {
   s->Press(Key::kEsc);
   s->Press(Key::kEnter);
   ExpectEndedRestored(*s);
-  EXPECT_EQ(ReadFile(teacher_ / "prohod.out"), Records(3, 4) + Records(3, 4));
+  EXPECT_EQ(ReadBytes(teacher_ / "prohod.out"), Records(3, 4) + Records(3, 4));
   EXPECT_TRUE(fs::exists(floppy_ / "prohod.out"));
 }
 
 TEST_F(KarveloE2E, CentralFileNamedAsTheFloppyIsRefused) {
   PathFile("x\r\n\r\n");
-  WriteFile(teacher_ / "prohod.out", Records(5, 5));
+  WriteBytes(teacher_ / "prohod.out", Records(5, 5));
   auto s = Start({"B:\\"});  // drive B: is the teacher's directory
   ASSERT_TRUE(MainScreen(*s)) << s->Dump();
   s->Press(Key::kEnter);
@@ -183,7 +166,7 @@ TEST_F(KarveloE2E, CentralFileNamedAsTheFloppyIsRefused) {
   s->Press(Key::kEsc);
   s->Press(Key::kEnter);
   ExpectEndedRestored(*s);
-  EXPECT_EQ(ReadFile(teacher_ / "prohod.out"), Records(5, 5));
+  EXPECT_EQ(ReadBytes(teacher_ / "prohod.out"), Records(5, 5));
 }
 
 TEST_F(KarveloE2E, CentralFileThatCannotBeCreated) {

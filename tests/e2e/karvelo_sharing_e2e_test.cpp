@@ -11,14 +11,14 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "tests/e2e/harness.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -42,14 +42,8 @@ std::string Records(std::uint32_t n, std::uint32_t seed) {
   return out;
 }
 
-void WriteFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 // Someone else's lock on a file, as another collector holds it.
 class OtherHolder {
@@ -90,19 +84,10 @@ bool LockedByOther(const fs::path& path) {
 class KarveloSharingE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "karvelo-sharing-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    teacher_ = root_ / "teacher";
     fs::create_directories(teacher_);
     for (const char* f : {"floppy1", "floppy2"}) fs::create_directories(root_ / f);
-    WriteFile(teacher_ / "dozorn.pth", "x\r\n\r\n");
+    WriteBytes(teacher_ / "dozorn.pth", "x\r\n\r\n");
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-
   fs::path Floppy(int n = 1) const { return root_ / ("floppy" + std::to_string(n)); }
   fs::path Central() const { return teacher_ / "prohod.out"; }
 
@@ -129,14 +114,15 @@ class KarveloSharingE2E : public ::testing::Test {
     EXPECT_FALSE(s.State().alternate_screen);
   }
 
-  fs::path root_, teacher_;
+  testsupport::ScratchDir scratch_{"karvelo-sharing"};
+  fs::path root_ = scratch_.path(), teacher_ = root_ / "teacher";
 };
 
 TEST_F(KarveloSharingE2E, TwoCollectorsOnOneCentralFileKeepEveryRecord) {
   const std::string old = Records(5, 100), one = Records(200'000, 1), two = Records(200'000, 2);
-  WriteFile(Central(), old);
-  WriteFile(Floppy(1) / "prohod.out", one);
-  WriteFile(Floppy(2) / "prohod.out", two);
+  WriteBytes(Central(), old);
+  WriteBytes(Floppy(1) / "prohod.out", one);
+  WriteBytes(Floppy(2) / "prohod.out", two);
   auto a = Start(1);
   auto b = Start(2);
   ASSERT_TRUE(MainScreen(*a)) << a->Dump();
@@ -147,15 +133,15 @@ TEST_F(KarveloSharingE2E, TwoCollectorsOnOneCentralFileKeepEveryRecord) {
   ASSERT_TRUE(TransferDone(*b, Floppy(2) / "prohod.out")) << b->Dump();
   EndWork(*a);
   EndWork(*b);
-  const std::string central = ReadFile(Central());
+  const std::string central = ReadBytes(Central());
   ASSERT_EQ(central.size(), (5u + 400'000u) * kRecord);
   // One transfer after the other, each whole.
   EXPECT_TRUE(central == old + one + two || central == old + two + one);
 }
 
 TEST_F(KarveloSharingE2E, LockHeldByAnotherMakesTheTransferWaitThenGiveUp) {
-  WriteFile(Central(), Records(5, 100));
-  WriteFile(Floppy() / "prohod.out", Records(3, 1));
+  WriteBytes(Central(), Records(5, 100));
+  WriteBytes(Floppy() / "prohod.out", Records(3, 1));
   OtherHolder other(Central());
   ASSERT_TRUE(other.locked());
   auto s = Start();
@@ -163,8 +149,8 @@ TEST_F(KarveloSharingE2E, LockHeldByAnotherMakesTheTransferWaitThenGiveUp) {
   s->Press(Key::kEnter);
   // The wait lasts about 30 s; the message comes after it.
   ASSERT_TRUE(s->WaitForText("не может быть прочитан", Ms(90000))) << s->Dump();
-  EXPECT_EQ(ReadFile(Central()), Records(5, 100));
-  EXPECT_EQ(ReadFile(Floppy() / "prohod.out"), Records(3, 1));
+  EXPECT_EQ(ReadBytes(Central()), Records(5, 100));
+  EXPECT_EQ(ReadBytes(Floppy() / "prohod.out"), Records(3, 1));
   s->Press(Key::kEnter);
   ASSERT_TRUE(s->WaitForTextAt(22, 5, " Копировать ")) << s->Dump();
   // Once the lock is free, the same floppy goes through.
@@ -172,12 +158,12 @@ TEST_F(KarveloSharingE2E, LockHeldByAnotherMakesTheTransferWaitThenGiveUp) {
   s->Press(Key::kEnter);
   ASSERT_TRUE(TransferDone(*s, Floppy() / "prohod.out")) << s->Dump();
   EndWork(*s);
-  EXPECT_EQ(ReadFile(Central()), Records(5, 100) + Records(3, 1));
+  EXPECT_EQ(ReadBytes(Central()), Records(5, 100) + Records(3, 1));
 }
 
 TEST_F(KarveloSharingE2E, SigtermWhileWaitingForTheLockEndsPromptly) {
-  WriteFile(Central(), Records(5, 100));
-  WriteFile(Floppy() / "prohod.out", Records(3, 1));
+  WriteBytes(Central(), Records(5, 100));
+  WriteBytes(Floppy() / "prohod.out", Records(3, 1));
   OtherHolder other(Central());
   auto s = Start();
   ASSERT_TRUE(MainScreen(*s)) << s->Dump();
@@ -189,16 +175,16 @@ TEST_F(KarveloSharingE2E, SigtermWhileWaitingForTheLockEndsPromptly) {
   ASSERT_TRUE(exit && exit->exited) << s->Dump();
   EXPECT_EQ(exit->code, 128 + SIGTERM);
   EXPECT_FALSE(s->State().alternate_screen);
-  EXPECT_EQ(ReadFile(Central()), Records(5, 100));
-  EXPECT_EQ(ReadFile(Floppy() / "prohod.out"), Records(3, 1));
+  EXPECT_EQ(ReadBytes(Central()), Records(5, 100));
+  EXPECT_EQ(ReadBytes(Floppy() / "prohod.out"), Records(3, 1));
 }
 
 // Killed outright mid-transfer: no lock is left behind, and every record is
 // in the central file or still on the floppy, so the next run collects it.
 TEST_F(KarveloSharingE2E, KilledMidTransferLosesNothing) {
   const std::string old = Records(5, 100), floppy = Records(2'000'000, 1);
-  WriteFile(Central(), old);
-  WriteFile(Floppy() / "prohod.out", floppy);
+  WriteBytes(Central(), old);
+  WriteBytes(Floppy() / "prohod.out", floppy);
   {
     auto s = Start();
     ASSERT_TRUE(MainScreen(*s)) << s->Dump();
@@ -208,7 +194,7 @@ TEST_F(KarveloSharingE2E, KilledMidTransferLosesNothing) {
     auto exit = s->WaitExit();
     ASSERT_TRUE(exit && !exit->exited && exit->signal == SIGKILL);
   }
-  ASSERT_EQ(ReadFile(Floppy() / "prohod.out"), floppy);
+  ASSERT_EQ(ReadBytes(Floppy() / "prohod.out"), floppy);
   const std::uintmax_t after_kill = fs::file_size(Central());
   {
     auto s = Start();
@@ -219,7 +205,7 @@ TEST_F(KarveloSharingE2E, KilledMidTransferLosesNothing) {
   }
   // The old records, the whole records the killed run got to append, then
   // the whole floppy.
-  const std::string central = ReadFile(Central());
+  const std::string central = ReadBytes(Central());
   const std::size_t copied_before = (after_kill - old.size()) / kRecord;
   ASSERT_EQ(central.size(), old.size() + (copied_before + 2'000'000) * kRecord);
   EXPECT_EQ(central.compare(0, old.size(), old), 0);
@@ -234,8 +220,8 @@ TEST_F(KarveloSharingE2E, KilledMidTransferLosesNothing) {
 TEST_F(KarveloSharingE2E, LinksAndChangedFloppies) {
   const fs::path floppy_file = Floppy() / "prohod.out";
   const fs::path secret = root_ / "secret";
-  WriteFile(Central(), Records(5, 100));
-  WriteFile(secret, Records(2, 7));
+  WriteBytes(Central(), Records(5, 100));
+  WriteBytes(secret, Records(2, 7));
 
   // The floppy's file is a link to a private file of the teacher.
   fs::create_symlink(secret, floppy_file);
@@ -245,12 +231,12 @@ TEST_F(KarveloSharingE2E, LinksAndChangedFloppies) {
   ASSERT_TRUE(s->WaitForText("не может быть прочитан")) << s->Dump();
   s->Press(Key::kEnter);
   ASSERT_TRUE(s->WaitForTextAt(22, 5, " Копировать ")) << s->Dump();
-  EXPECT_EQ(ReadFile(Central()), Records(5, 100));
+  EXPECT_EQ(ReadBytes(Central()), Records(5, 100));
   fs::remove(floppy_file);
 
   // The floppy's directory replaced by a link to the teacher's directory
   // while the transfer waits for the central file.
-  WriteFile(floppy_file, Records(3, 1));
+  WriteBytes(floppy_file, Records(3, 1));
   {
     OtherHolder other(Central());
     s->Press(Key::kEnter);
@@ -262,8 +248,8 @@ TEST_F(KarveloSharingE2E, LinksAndChangedFloppies) {
   s->Press(Key::kEnter);
   ASSERT_TRUE(s->WaitForTextAt(22, 5, " Копировать ")) << s->Dump();
   EndWork(*s);
-  EXPECT_EQ(ReadFile(Central()), Records(5, 100) + Records(3, 1));
-  EXPECT_EQ(ReadFile(root_ / "floppy1.old" / "prohod.out"), Records(3, 1));
+  EXPECT_EQ(ReadBytes(Central()), Records(5, 100) + Records(3, 1));
+  EXPECT_EQ(ReadBytes(root_ / "floppy1.old" / "prohod.out"), Records(3, 1));
 }
 
 }  // namespace

@@ -5,44 +5,29 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "tests/e2e/harness.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using e2e::Session;
 
-void WriteFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 class LinksE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "links-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    teacher_ = root_ / "teacher";
-    floppy_ = root_ / "floppy";
     fs::create_directories(teacher_);
     fs::create_directories(floppy_);
-    WriteFile(teacher_ / "dozorn.pth", "x\r\n\r\n");
+    WriteBytes(teacher_ / "dozorn.pth", "x\r\n\r\n");
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-
-  fs::path root_, teacher_, floppy_;
+  testsupport::ScratchDir scratch_{"links-e2e"};
+  fs::path root_ = scratch_.path(), teacher_ = root_ / "teacher", floppy_ = root_ / "floppy";
 };
 
 // Ctrl-S writes the text screen to "scr" in the current directory. A link
@@ -54,7 +39,7 @@ TEST_F(LinksE2E, ScreenDumpOverALinkNamedScrEndsWithTheReport) {
     SCOPED_TRACE(dangling ? "link to nothing" : "link to a file");
     const fs::path outside = root_ / "outside.txt";
     fs::remove(outside);
-    if (!dangling) WriteFile(outside, secret);
+    if (!dangling) WriteBytes(outside, secret);
     fs::remove(teacher_ / "scr");
     fs::create_symlink(outside, teacher_ / "scr");
 
@@ -79,7 +64,7 @@ TEST_F(LinksE2E, ScreenDumpOverALinkNamedScrEndsWithTheReport) {
     if (dangling) {
       EXPECT_FALSE(fs::exists(fs::symlink_status(outside)));
     } else {
-      EXPECT_EQ(ReadFile(outside), secret);
+      EXPECT_EQ(ReadBytes(outside), secret);
     }
   }
 }

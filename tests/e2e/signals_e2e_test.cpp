@@ -17,6 +17,8 @@
 #include <string>
 
 #include "tests/e2e/harness.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 #include "tests/unit/graph/costly_font.h"
 #include "tools/picture/picture_text.h"
 
@@ -27,9 +29,7 @@ using e2e::Session;
 
 constexpr e2e::Ms kPromptly{10000};
 
-void WriteFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
+using testsupport::WriteBytes;
 
 // The CPU time the process has used so far, in seconds.
 double CpuSeconds(pid_t pid) {
@@ -69,18 +69,10 @@ bool Busy(Session& s) {
 class SignalsE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "signals-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
     fs::create_directories(root_ / "teacher");
     fs::create_directories(root_ / "floppy");
     fs::create_directories(root_ / "dist");
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-
   std::unique_ptr<Session> Karvelo(std::vector<std::pair<std::string, std::string>> env = {}) {
     e2e::SessionOptions o;
     o.working_directory = root_ / "teacher";
@@ -94,15 +86,16 @@ class SignalsE2E : public ::testing::Test {
   // A path file of 256 GB of zeros: no line end anywhere.
   void HugePathFile() {
     const fs::path p = root_ / "teacher" / "dozorn.pth";
-    WriteFile(p, "");
+    WriteBytes(p, "");
     ASSERT_EQ(truncate(p.c_str(), off_t{256} << 30), 0) << "a sparse file of 256 GB";
   }
 
-  fs::path root_;
+  testsupport::ScratchDir scratch_{"signals-e2e"};
+  fs::path root_ = scratch_.path();
 };
 
 TEST_F(SignalsE2E, EverySignalThatWouldEndKarveloAtItsMenuGivesTheTerminalBack) {
-  WriteFile(root_ / "teacher" / "dozorn.pth", "x\r\n\r\n");
+  WriteBytes(root_ / "teacher" / "dozorn.pth", "x\r\n\r\n");
   for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,
                   SIGPWR, SIGRTMIN, SIGRTMAX}) {
     SCOPED_TRACE("signal " + std::to_string(sig));
@@ -139,16 +132,16 @@ TEST_F(SignalsE2E, HeadlessKarveloReadingAHugePathFileEndsAtASignal) {
 // billion lines, minutes of drawing were it not for the picture's budget.
 TEST_F(SignalsE2E, SigtermWhileTheInstallerDrawsACostlyPictureGivesTheTerminalBack) {
   const fs::path dist = root_ / "dist";
-  WriteFile(dist / "EgaVga.Bgi", "marker");
+  WriteBytes(dist / "EgaVga.Bgi", "marker");
   const auto font = testfonts::CostlyFontBytes(4095);
-  WriteFile(dist / "Litt.Chr", std::string(font.begin(), font.end()));
+  WriteBytes(dist / "Litt.Chr", std::string(font.begin(), font.end()));
   std::string source = "version 1.00\nfont 1 0 0\n";
   for (int i = 0; i < 5000; ++i)
     source += "text " + std::to_string(i % 100) + " " + std::to_string(20 + i % 300) + " \"" +
               std::string(255, 'W') + "\"\n";
   const pictext::CompileResult picture = pictext::CompilePicture(source);
   ASSERT_TRUE(picture.ok) << picture.error;
-  WriteFile(dist / "inst_01.pic", std::string(picture.bytes.begin(), picture.bytes.end()));
+  WriteBytes(dist / "inst_01.pic", std::string(picture.bytes.begin(), picture.bytes.end()));
 
   e2e::SessionOptions o;
   o.working_directory = dist;

@@ -16,6 +16,7 @@
 #include "platform/cp866.h"
 #include "platform/display/terminal/terminal_colours.h"
 #include "tests/e2e/harness.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -423,8 +424,8 @@ TEST(TerminalEndToEnd, SmallTerminalShowsAMessageAndRecovers) {
 }
 
 TEST(TerminalEndToEnd, RedirectedStandardOutput) {
-  auto out =
-      std::filesystem::temp_directory_path() / ("key_echo_stdout_" + std::to_string(getpid()));
+  const testsupport::ScratchDir scratch("key-echo-stdout");
+  const std::filesystem::path out = scratch / "stdout";
   {
     Session s(Echo(), {.stdout_file = out});
     ASSERT_TRUE(Ready(s)) << s.Dump();
@@ -434,7 +435,6 @@ TEST(TerminalEndToEnd, RedirectedStandardOutput) {
     EXPECT_EQ(exit->code, 0);
   }
   EXPECT_EQ(std::filesystem::file_size(out), 0u);
-  std::filesystem::remove(out);
 }
 
 TEST(TerminalEndToEnd, WithoutATerminalItSaysSoAndFails) {

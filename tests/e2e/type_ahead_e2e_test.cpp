@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/support/files.h"
+#include "tests/support/installer_table.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -89,19 +92,7 @@ TEST(PasteEndToEnd, EveryWayOutTurnsBracketedPasteOff) {
 
 // ---- The installer ------------------------------------------------------------
 
-const std::vector<std::string> kTable = {
-    "Tvorek.exe",  "Pultor.exe",  "Dozorn.exe",  "Klyuchar.exe", "Karvelo.exe", "Sprav.exe",
-    "Tvorek.ddd",  "Pultor.ddd",  "Dozorn.ddd",  "Litt.Chr",     "Tscr.Chr",    "Sans.Chr",
-    "EgaVga.Bgi",  "Doz_01.pic",  "Doz_02.pic",  "Doz_03.pic",   "Doz_04.pic",  "Ekran.pic",
-    "Vnutrek.exe", "Prohod.exe",  "Prohod.sps",  "Primer1.frm",  "Primer1.tst", "Primer1.res",
-    "Primer1.ini", "Primer2.frm", "Primer2.tst", "Primer2.res",  "Primer2.ini", "Primer3.frm",
-    "Primer3.tst", "Primer3.res", "Primer3.ini", "Primer4.frm",  "Primer4.tst", "Primer4.res",
-    "Primer4.ini", "klyuchar.$$$"};
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::ReadBytes;
 
 // The options screen's rows are on screen rows 12, 14, ..., 20; the chosen
 // one on paper 19 (yellow on blue in the terminal's palette).
@@ -115,19 +106,11 @@ int ChosenOptionRow(Session& s) {
 class TypeAheadInstallerE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "type-ahead-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    dist_ = root_ / "dist";
-    c_ = root_ / "c";
     fs::create_directories(dist_);
     fs::create_directories(c_);
-    for (const std::string& name : kTable) std::ofstream(dist_ / name) << "file " << name;
+    for (const std::string_view name : testsupport::kInstallerFiles)
+      testsupport::WriteBytes(dist_ / name, "file " + std::string(name));
     fs::copy_file(INSTALLER_PICTURE, dist_ / "inst_01.pic");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
   // Started, and on to the options screen: a key ends the opening picture
@@ -149,7 +132,8 @@ class TypeAheadInstallerE2E : public ::testing::Test {
     return s;
   }
 
-  fs::path root_, dist_, c_;
+  testsupport::ScratchDir scratch_{"type-ahead-e2e"};
+  fs::path root_ = scratch_.path(), dist_ = root_ / "dist", c_ = root_ / "c";
 };
 
 // Forty arrow keys in one write: 15 Downs to the last row, 23 Ups to the
@@ -193,8 +177,8 @@ TEST_F(TypeAheadInstallerE2E, APasted120CharacterPathArrivesWhole) {
     user /= path.substr(from, to - from);
     from = to + 1;
   }
-  EXPECT_EQ(ReadFile(user / "Prohod.exe"), "file Prohod.exe");
-  EXPECT_EQ(ReadFile(c_ / "TEST_ADM" / "dozorn.pth"), path + "\r\n" + path + "\\TestOut\r\n");
+  EXPECT_EQ(ReadBytes(user / "Prohod.exe"), "file Prohod.exe");
+  EXPECT_EQ(ReadBytes(c_ / "TEST_ADM" / "dozorn.pth"), path + "\r\n" + path + "\\TestOut\r\n");
 }
 
 }  // namespace

@@ -15,7 +15,8 @@
 
 #include "platform/dos/files.h"
 #include "platform/dos/text_lines.h"
-#include "tests/fuzz/scratch.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -60,9 +61,9 @@ Lines SplitInPieces(std::span<const std::uint8_t> data, std::size_t piece) {
 }
 
 Lines ReadFile(std::span<const std::uint8_t> data) {
-  static const fuzz::ScratchDir scratch;
-  const std::filesystem::path file = scratch.dir / "in.txt";
-  fuzz::WriteFile(file, data);
+  static const testsupport::ScratchDir scratch("kvaliks-fuzz");
+  const std::filesystem::path file = scratch.path() / "in.txt";
+  testsupport::WriteBytes(file, data);
 
   pc::TextFile t;
   if (t.OpenRead(pc::ShortString::FromUtf8(file.string())) != pc::kDosOk) std::abort();

@@ -13,13 +13,15 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "graphics/picture.h"
 #include "graphics/toolkit.h"
 #include "platform/dos/clock.h"
 #include "platform/graph/graph.h"
 #include "platform/machine.h"
-#include "tests/fuzz/scratch.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 #include "tools/picture/picture_text.h"
 
 namespace {
@@ -29,12 +31,12 @@ namespace fs = std::filesystem;
 // A scratch directory with the driver marker and the fonts for the whole run,
 // removed at its end. The current directory stays (libFuzzer reads its
 // corpus relative to it).
-struct Scratch : fuzz::ScratchDir {
-  Scratch() {
-    fuzz::WriteFile(dir / "EgaVga.Bgi", std::span<const std::uint8_t>());
+struct Scratch : testsupport::ScratchDir {
+  Scratch() : ScratchDir("kvaliks-fuzz") {
+    testsupport::WriteBytes(path() / "EgaVga.Bgi", std::string_view());
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(KVALIKS_FONT_DIR, ec))
-      if (e.path().extension() == ".Chr") fs::copy_file(e.path(), dir / e.path().filename(), ec);
+      if (e.path().extension() == ".Chr") fs::copy_file(e.path(), path() / e.path().filename(), ec);
   }
 };
 
@@ -49,17 +51,17 @@ bool Blank(int page) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const Scratch scratch;
   const std::span<const std::uint8_t> bytes(data, size);
-  fuzz::WriteFile(scratch.dir / "p.pic", bytes);
+  testsupport::WriteBytes(scratch.path() / "p.pic", bytes);
 
   pc::ResetMachine();
   pc::UseVirtualClock(8, 0, 0);
   gfx::InitToolkit();
   int driver = pc::kDetect, mode = 0;
-  pc::InitGraph(driver, mode, pc::ShortString::FromUtf8(scratch.dir.string()));
+  pc::InitGraph(driver, mode, pc::ShortString::FromUtf8(scratch.path().string()));
   gfx::SetTextFont(1, 0, 1, 1);
 
   pc::RecordFile file;
-  gfx::OpenWithRetry(file, pc::ShortString::FromUtf8((scratch.dir / "p.pic").string()));
+  gfx::OpenWithRetry(file, pc::ShortString::FromUtf8((scratch.path() / "p.pic").string()));
   if (!file.IsOpen()) std::abort();
   const std::int16_t result = gfx::LoadPicture(file, 0, 0);
   file.Close();

@@ -18,7 +18,8 @@
 #include "platform/dos/clock.h"
 #include "platform/graph/ega.h"
 #include "platform/machine.h"
-#include "tests/fuzz/scratch.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -61,12 +62,12 @@ std::uint8_t Background(int plane, std::size_t offset) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
-  static const fuzz::ScratchDir scratch;
-  const std::filesystem::path path = scratch.dir / "image.scr";
+  static const testsupport::ScratchDir scratch("kvaliks-fuzz");
+  const std::filesystem::path path = scratch.path() / "image.scr";
   const Place at{static_cast<std::int8_t>(data[0]), data[1] * 2 - 16, data[2] % 4 - 1,
                  data[3] % 5 - 1};
   const std::span<const std::uint8_t> file(data + 4, size - 4);
-  fuzz::WriteFile(path, file);
+  testsupport::WriteBytes(path, file);
 
   pc::ResetMachine();
   pc::UseVirtualClock(10, 0, 0);

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 
 #include "platform/dos/clock.h"
@@ -15,6 +13,9 @@
 #include "platform/input/keys.h"
 #include "platform/machine.h"
 #include "platform/text/video.h"
+#include "tests/support/env.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 #include "tui/events.h"
 #include "tui/screen.h"
 
@@ -29,27 +30,17 @@ class TextDump : public ::testing::Test {
     pc::ResetMachine();
     pc::UseVirtualClock(10, 0, 0);  // the beep takes no real time
     InitTextUi();
-    old_dir_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("kvaliks_dump_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
+    cwd_.emplace(dir_);
   }
-  void TearDown() override {
-    fs::current_path(old_dir_);
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
-  }
-  std::string Dump() const {
-    std::ifstream in(dir_ / "scr", std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string Dump() const { return testsupport::ReadBytes(dir_ / "scr"); }
   static KeyCode PressCtrlS() {
     pc::BiosPushKey(pc::keys::kCtrlS.character, pc::keys::kCtrlS.scan);
     return GetEvent();
   }
 
-  fs::path old_dir_, dir_;
+  testsupport::ScratchDir scratch_{"kvaliks-dump"};
+  fs::path dir_ = scratch_.path();
+  std::optional<testsupport::ScopedCwd> cwd_;
 };
 
 TEST_F(TextDump, CtrlSWritesTheCharactersOfEveryRow) {
@@ -76,10 +67,7 @@ TEST_F(TextDump, CtrlSWritesTheCharactersOfEveryRow) {
 }
 
 TEST_F(TextDump, AnExistingDumpIsReplaced) {
-  {
-    std::ofstream old(dir_ / "scr", std::ios::binary);
-    old << std::string(5000, 'x');
-  }
+  testsupport::WriteBytes(dir_ / "scr", std::string(5000, 'x'));
   WriteAt("Привет"_cp, 1, 1);
   PressCtrlS();
   const std::string dump = Dump();
@@ -103,7 +91,7 @@ TEST_F(TextDump, AFailureToWriteIsTheRunTimeErrorReport) {
   } cases[] = {
       {"read-only file",
        [](const fs::path& dir) {
-         std::ofstream(dir / "scr") << "old";
+         testsupport::WriteBytes(dir / "scr", "old");
          fs::permissions(dir / "scr",
                          fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
        },

@@ -1,12 +1,5 @@
 #include "fixture.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-
 #include "collector/karvelo.h"
 
 namespace karvelo_test {
@@ -20,44 +13,10 @@ std::string Records(int n, int seed) {
   return out;
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void Collector::SetUp() {
-  std::string tmpl = (fs::temp_directory_path() / "karvelo-XXXXXX").string();
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-  root = tmpl;
-  teacher = root / "teacher";
-  floppy = root / "floppy";
   fs::create_directories(teacher);
   fs::create_directories(floppy);
-  old_cwd_ = fs::current_path();
-  fs::current_path(teacher);
-  if (const char* a = std::getenv("KVALIKS_DRIVE_A")) {
-    had_drive_a_ = true;
-    old_drive_a_ = a;
-  }
-  setenv("KVALIKS_DRIVE_A", floppy.c_str(), 1);
-}
-
-void Collector::TearDown() {
-  fs::current_path(old_cwd_);
-  if (had_drive_a_) {
-    setenv("KVALIKS_DRIVE_A", old_drive_a_.c_str(), 1);
-  } else {
-    unsetenv("KVALIKS_DRIVE_A");
-  }
-  std::error_code ec;
-  for (auto& e : fs::recursive_directory_iterator(root, ec))
-    fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::remove_all(root, ec);
+  cwd_.emplace(teacher);
 }
 
 pc::HeadlessRun Collector::Run(std::vector<std::string> params, const pc::Scenario& scenario) {
@@ -66,7 +25,7 @@ pc::HeadlessRun Collector::Run(std::vector<std::string> params, const pc::Scenar
 }
 
 void Collector::PathFile(const std::string& contents) {
-  WriteFile(teacher / "dozorn.pth", contents);
+  WriteBytes(teacher / "dozorn.pth", contents);
 }
 
 pc::Scenario& EndWork(pc::Scenario& s) {

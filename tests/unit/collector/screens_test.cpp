@@ -115,7 +115,7 @@ TEST_F(Collector, EscOnlyMovesTheSelection) {
 
 TEST_F(Collector, ClicksOnTheButtonsAndARightClick) {
   PathFile("x\r\n\r\n");
-  WriteFile(floppy_file(), Records(2, 1));
+  WriteBytes(floppy_file(), Records(2, 1));
   Scenario s;
   // A click on the current button is Enter: a transfer.
   s.WaitFor(" Конец работы ").Click(23, 5);
@@ -125,7 +125,7 @@ TEST_F(Collector, ClicksOnTheButtonsAndARightClick) {
   pc::HeadlessRun run = Run({"a:"}, s);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(run.all_steps_done);
-  EXPECT_EQ(ReadFile(central()), Records(2, 1));
+  EXPECT_EQ(ReadBytes(central()), Records(2, 1));
 }
 
 TEST_F(Collector, AClickOnTheOtherButtonOnlySelectsIt) {
@@ -160,7 +160,7 @@ TEST_F(Collector, CentralFileThatCannotBeCreatedShowsTheFailureScreen) {
 
 TEST_F(Collector, ReadOnlyCentralFileIsNeverEmptied) {
   PathFile("x\r\n\r\n");
-  WriteFile(central(), Records(5, 9));
+  WriteBytes(central(), Records(5, 9));
   fs::permissions(central(),
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   Scenario s;
@@ -168,7 +168,7 @@ TEST_F(Collector, ReadOnlyCentralFileIsNeverEmptied) {
   pc::HeadlessRun run = Run({"a:"}, s);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(run.all_steps_done);
-  EXPECT_EQ(ReadFile(central()), Records(5, 9));
+  EXPECT_EQ(ReadBytes(central()), Records(5, 9));
 }
 
 TEST_F(Collector, CtrlBreakCheckIsOff) {

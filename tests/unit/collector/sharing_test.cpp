@@ -50,8 +50,8 @@ class Sharing : public Collector {
   void SetUp() override {
     Collector::SetUp();
     PathFile("x\r\n\r\n");
-    WriteFile(central(), Records(5, 1));
-    WriteFile(floppy_file(), Records(3, 2));
+    WriteBytes(central(), Records(5, 1));
+    WriteBytes(floppy_file(), Records(3, 2));
   }
 };
 
@@ -62,15 +62,15 @@ TEST_F(Sharing, TransferWaitsForTheCentralFileAndAppendsWhenItIsFree) {
   s.WaitFor(" Конец работы ").Press(keys::kEnter).Pass(10s);
   s.Do([&] {
     // The other collector appends two records while it holds the lock.
-    EXPECT_EQ(ReadFile(central()), Records(5, 1));
-    WriteFile(central(), Records(5, 1) + Records(2, 9));
+    EXPECT_EQ(ReadBytes(central()), Records(5, 1));
+    WriteBytes(central(), Records(5, 1) + Records(2, 9));
     other->Release();
   });
   s.WaitFor("▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒");
   EndWork(s);
   pc::HeadlessRun run = Run({"a:"}, s);
   EXPECT_TRUE(run.all_steps_done) << run.error_report;
-  EXPECT_EQ(ReadFile(central()), Records(5, 1) + Records(2, 9) + Records(3, 2));
+  EXPECT_EQ(ReadBytes(central()), Records(5, 1) + Records(2, 9) + Records(3, 2));
   EXPECT_FALSE(fs::exists(floppy_file()));
 }
 
@@ -80,8 +80,8 @@ TEST_F(Sharing, FileHeldTooLongGivesUpCleanly) {
   const fs::path held[] = {central(), floppy_file()};
   for (const fs::path& path : held) {
     SCOPED_TRACE(path.string());
-    WriteFile(central(), Records(5, 1));
-    WriteFile(floppy_file(), Records(3, 2));
+    WriteBytes(central(), Records(5, 1));
+    WriteBytes(floppy_file(), Records(3, 2));
     OtherHolder other(path);
     ASSERT_TRUE(other.locked());
     pc::Screen message;
@@ -92,8 +92,8 @@ TEST_F(Sharing, FileHeldTooLongGivesUpCleanly) {
     pc::HeadlessRun run = Run({"a:"}, s);
     EXPECT_TRUE(run.all_steps_done) << run.error_report;
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(ReadFile(central()), Records(5, 1));
-    EXPECT_EQ(ReadFile(floppy_file()), Records(3, 2));
+    EXPECT_EQ(ReadBytes(central()), Records(5, 1));
+    EXPECT_EQ(ReadBytes(floppy_file()), Records(3, 2));
   }
 }
 
@@ -105,20 +105,20 @@ TEST_F(Sharing, StopWhileWaitingForTheLock) {
   s.WaitFor(" Конец работы ").Press(keys::kEnter).Pass(2s).Signal(SIGTERM);
   pc::HeadlessRun run = Run({"a:"}, s);
   EXPECT_EQ(run.exit_code, 128 + SIGTERM);
-  EXPECT_EQ(ReadFile(central()), Records(5, 1));
-  EXPECT_EQ(ReadFile(floppy_file()), Records(3, 2));
+  EXPECT_EQ(ReadBytes(central()), Records(5, 1));
+  EXPECT_EQ(ReadBytes(floppy_file()), Records(3, 2));
 }
 
 TEST_F(Sharing, RecordsAppendedByOthersSinceStartUpAreKept) {
   Scenario s;
   s.WaitFor(" Конец работы ").Do([&] {
-    WriteFile(central(), Records(5, 1) + Records(4, 7) + std::string(10, 'p'));
+    WriteBytes(central(), Records(5, 1) + Records(4, 7) + std::string(10, 'p'));
   });
   s.Press(keys::kEnter);
   EndWork(s);
   EXPECT_TRUE(Run({"a:"}, s).all_steps_done);
   // A part of a record at the end is overwritten, as at start-up.
-  EXPECT_EQ(ReadFile(central()), Records(5, 1) + Records(4, 7) + Records(3, 2));
+  EXPECT_EQ(ReadBytes(central()), Records(5, 1) + Records(4, 7) + Records(3, 2));
 }
 
 // A second collector given the same floppy waits for the first; when the
@@ -135,7 +135,7 @@ TEST_F(Sharing, SameFloppyInTwoCollectorsIsCopiedOnce) {
   EndWork(s);
   pc::HeadlessRun run = Run({"a:"}, s);
   EXPECT_TRUE(run.all_steps_done) << run.error_report;
-  EXPECT_EQ(ReadFile(central()), Records(5, 1));
+  EXPECT_EQ(ReadBytes(central()), Records(5, 1));
 }
 
 // The floppy changed while the transfer was under way: the file now under
@@ -150,11 +150,11 @@ TEST_F(Sharing, FloppyChangedDuringTheTransferKeepsItsNewFile) {
       {"file renamed away and a new one put in its place",
        [this] {
          fs::rename(floppy_file(), floppy / "old.out");
-         WriteFile(floppy_file(), Records(6, 3));
+         WriteBytes(floppy_file(), Records(6, 3));
        },
        [this] {
-         EXPECT_EQ(ReadFile(floppy_file()), Records(6, 3));
-         EXPECT_EQ(ReadFile(floppy / "old.out"), Records(3, 2));
+         EXPECT_EQ(ReadBytes(floppy_file()), Records(6, 3));
+         EXPECT_EQ(ReadBytes(floppy / "old.out"), Records(3, 2));
        }},
       {"directory replaced by a link to the teacher's directory",
        [this] {
@@ -164,13 +164,13 @@ TEST_F(Sharing, FloppyChangedDuringTheTransferKeepsItsNewFile) {
        [this] {
          fs::remove(floppy);
          fs::rename(root / "floppy.old", floppy);
-         EXPECT_EQ(ReadFile(floppy_file()), Records(3, 2));
+         EXPECT_EQ(ReadBytes(floppy_file()), Records(3, 2));
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFile(central(), Records(5, 1));
-    WriteFile(floppy_file(), Records(3, 2));
+    WriteBytes(central(), Records(5, 1));
+    WriteBytes(floppy_file(), Records(3, 2));
     auto other = std::make_unique<OtherHolder>(central());
     Scenario s;
     s.WaitFor(" Конец работы ").Press(keys::kEnter).Pass(1s);
@@ -182,7 +182,7 @@ TEST_F(Sharing, FloppyChangedDuringTheTransferKeepsItsNewFile) {
     EndWork(s);
     pc::HeadlessRun run = Run({"a:"}, s);
     EXPECT_TRUE(run.all_steps_done) << run.error_report;
-    EXPECT_EQ(ReadFile(central()), Records(5, 1) + Records(3, 2));
+    EXPECT_EQ(ReadBytes(central()), Records(5, 1) + Records(3, 2));
     c.check();
   }
 }
@@ -191,7 +191,7 @@ TEST_F(Sharing, FloppyChangedDuringTheTransferKeepsItsNewFile) {
 // reaches the central file.
 TEST_F(Sharing, FloppyFileThatIsALinkIsRefused) {
   const fs::path secret = root / "secret";
-  WriteFile(secret, Records(2, 8));
+  WriteBytes(secret, Records(2, 8));
   fs::remove(floppy_file());
   fs::create_symlink(secret, floppy_file());
   Scenario s;
@@ -199,9 +199,9 @@ TEST_F(Sharing, FloppyFileThatIsALinkIsRefused) {
   s.WaitFor(kReadFailure).Press(keys::kEnter);
   EndWork(s);
   EXPECT_TRUE(Run({"a:"}, s).all_steps_done);
-  EXPECT_EQ(ReadFile(central()), Records(5, 1));
+  EXPECT_EQ(ReadBytes(central()), Records(5, 1));
   EXPECT_TRUE(fs::is_symlink(floppy_file()));
-  EXPECT_EQ(ReadFile(secret), Records(2, 8));
+  EXPECT_EQ(ReadBytes(secret), Records(2, 8));
 }
 
 }  // namespace

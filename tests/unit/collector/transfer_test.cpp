@@ -29,12 +29,12 @@ Scenario Transfers(int count, bool expect_message = false) {
 
 TEST_F(Collector, TenAndThreeRecordsMakeThirteen) {
   PathFile("x\r\n\r\n");
-  WriteFile(central(), Records(10, 1));
-  WriteFile(floppy_file(), Records(3, 2));
+  WriteBytes(central(), Records(10, 1));
+  WriteBytes(floppy_file(), Records(3, 2));
   pc::HeadlessRun run = Run({"a:\\"}, Transfers(1));  // "a:\" + "\prohod.out": two backslashes
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(run.all_steps_done) << run.error_report;
-  EXPECT_EQ(ReadFile(central()), Records(10, 1) + Records(3, 2));
+  EXPECT_EQ(ReadBytes(central()), Records(10, 1) + Records(3, 2));
   EXPECT_FALSE(fs::exists(floppy_file()));
 }
 
@@ -43,30 +43,30 @@ TEST_F(Collector, CentralFileFromThePathFile) {
   fs::create_directories(results);
   setenv("KVALIKS_DRIVE_C", (root / "c").c_str(), 1);
   PathFile("c:\\TEST_USR\r\nc:\\TEST_USR\\TestOut\r\n");
-  WriteFile(floppy_file(), Records(4, 3));
+  WriteBytes(floppy_file(), Records(4, 3));
   pc::HeadlessRun run = Run({"a:"}, Transfers(1));
   unsetenv("KVALIKS_DRIVE_C");
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(ReadFile(results / "prohod.out"), Records(4, 3));
+  EXPECT_EQ(ReadBytes(results / "prohod.out"), Records(4, 3));
   EXPECT_FALSE(fs::exists(central()));
 }
 
 TEST_F(Collector, PartialTailOfTheCentralFileIsOverwritten) {
   PathFile("x\r\n\r\n");
   std::string before = Records(11, 1) + std::string(76, 'T');  // 1,000 bytes
-  WriteFile(central(), before);
-  WriteFile(floppy_file(), Records(1, 2));
+  WriteBytes(central(), before);
+  WriteBytes(floppy_file(), Records(1, 2));
   EXPECT_EQ(Run({"a:"}, Transfers(1)).exit_code, 0);
-  EXPECT_EQ(ReadFile(central()), Records(11, 1) + Records(1, 2));
+  EXPECT_EQ(ReadBytes(central()), Records(11, 1) + Records(1, 2));
 }
 
 TEST_F(Collector, PartialTailStaysWhenNothingIsAppended) {
   PathFile("x\r\n\r\n");
   std::string before = Records(11, 1) + std::string(76, 'T');
-  WriteFile(central(), before);
-  WriteFile(floppy_file(), "");
+  WriteBytes(central(), before);
+  WriteBytes(floppy_file(), "");
   EXPECT_EQ(Run({"a:"}, Transfers(1)).exit_code, 0);
-  EXPECT_EQ(ReadFile(central()), before);
+  EXPECT_EQ(ReadBytes(central()), before);
   EXPECT_FALSE(fs::exists(floppy_file()));
 }
 
@@ -77,14 +77,14 @@ TEST_F(Collector, FloppyFilesOfZeroAndTwoHundredBytes) {
   } cases[] = {{"", ""}, {Records(2, 5) + std::string(32, 'z'), Records(2, 5)}};
   for (const Case& c : cases) {
     PathFile("x\r\n\r\n");
-    WriteFile(central(), "");
-    WriteFile(floppy_file(), c.floppy);
+    WriteBytes(central(), "");
+    WriteBytes(floppy_file(), c.floppy);
     pc::Screen after;
     Scenario s;
     s.WaitFor(" Конец работы ").Press(keys::kEnter).Do([&] { after = pc::CaptureScreen(); });
     EndWork(s);
     EXPECT_EQ(Run({"a:"}, s).exit_code, 0);
-    EXPECT_EQ(ReadFile(central()), c.appended);
+    EXPECT_EQ(ReadBytes(central()), c.appended);
     EXPECT_FALSE(fs::exists(floppy_file()));
     EXPECT_EQ(after.Text(1, 2, 3), "▒▒▒");  // progress line wiped
     EXPECT_EQ(after.Attr(1, 2), 0x07);
@@ -93,7 +93,7 @@ TEST_F(Collector, FloppyFilesOfZeroAndTwoHundredBytes) {
 
 TEST_F(Collector, SecondTransferOfTheSameFloppyFailsToRead) {
   PathFile("x\r\n\r\n");
-  WriteFile(floppy_file(), Records(3, 2));
+  WriteBytes(floppy_file(), Records(3, 2));
   pc::Screen message, after;
   Scenario s;
   s.WaitFor(" Конец работы ").Press(keys::kEnter).Press(keys::kEnter);
@@ -110,7 +110,7 @@ TEST_F(Collector, SecondTransferOfTheSameFloppyFailsToRead) {
   // The message is wiped and the buttons come back.
   EXPECT_EQ(after.Text(22, 5, 12), " Копировать ");
   EXPECT_EQ(after.Text(24, 7, 10), "          ");
-  EXPECT_EQ(ReadFile(central()), Records(3, 2));
+  EXPECT_EQ(ReadBytes(central()), Records(3, 2));
 }
 
 TEST_F(Collector, LongSourcePathIsCutInTheMessage) {
@@ -128,7 +128,7 @@ TEST_F(Collector, LongSourcePathIsCutInTheMessage) {
 
 TEST_F(Collector, WriteProtectedFloppyKeepsItsFileAndAppendsAgain) {
   PathFile("x\r\n\r\n");
-  WriteFile(floppy_file(), Records(3, 4));
+  WriteBytes(floppy_file(), Records(3, 4));
   fs::permissions(floppy, fs::perms::owner_read | fs::perms::owner_exec);
   pc::Screen message;
   Scenario s;
@@ -141,34 +141,34 @@ TEST_F(Collector, WriteProtectedFloppyKeepsItsFileAndAppendsAgain) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(run.all_steps_done) << run.error_report;
   EXPECT_EQ(message.Text(20, 5, 44), " Файл a:\\prohod.out не может быть удален !  ");
-  EXPECT_EQ(ReadFile(central()), Records(3, 4) + Records(3, 4));
+  EXPECT_EQ(ReadBytes(central()), Records(3, 4) + Records(3, 4));
   EXPECT_TRUE(fs::exists(floppy_file()));
 }
 
 TEST_F(Collector, CentralFileNamedAsTheFloppyIsRefused) {
   PathFile("x\r\n\r\n");
-  WriteFile(central(), Records(3, 6));
+  WriteBytes(central(), Records(3, 6));
   setenv("KVALIKS_DRIVE_B", teacher.c_str(), 1);
   Scenario s = Transfers(1, true);
   pc::HeadlessRun run = Run({"B:\\."}, s);  // another name of the teacher's directory
   unsetenv("KVALIKS_DRIVE_B");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(run.all_steps_done) << run.error_report;
-  EXPECT_EQ(ReadFile(central()), Records(3, 6));
+  EXPECT_EQ(ReadBytes(central()), Records(3, 6));
 }
 
 TEST_F(Collector, FortyThousandRecordsAreCopiedWhole) {
   PathFile("x\r\n\r\n");
-  WriteFile(floppy_file(), Records(40000, 7));
+  WriteBytes(floppy_file(), Records(40000, 7));
   EXPECT_EQ(Run({"a:"}, Transfers(1)).exit_code, 0);
   EXPECT_EQ(fs::file_size(central()), 40000u * 84);
-  EXPECT_EQ(ReadFile(central()), Records(40000, 7));
+  EXPECT_EQ(ReadBytes(central()), Records(40000, 7));
   EXPECT_FALSE(fs::exists(floppy_file()));
 }
 
 TEST_F(Collector, FlushComesBeforeTheDeletion) {
   PathFile("x\r\n\r\n");
-  WriteFile(floppy_file(), Records(3, 8));
+  WriteBytes(floppy_file(), Records(3, 8));
   std::vector<std::string> log;
   Scenario s;
   s.WaitFor(" Конец работы ").Do([&] { pc::SetFileOperationLog(&log); }).Press(keys::kEnter);

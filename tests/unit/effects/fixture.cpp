@@ -9,21 +9,10 @@ namespace effects_test {
 void EffectsTest::SetUp() {
   pc::ResetMachine();
   pc::UseVirtualClock(10, 0, 0);
-  old_dir_ = fs::current_path();
-  dir_ = fs::temp_directory_path() / ("kvaliks_effects_" + std::to_string(::getpid()));
-  fs::remove_all(dir_);
-  fs::create_directories(dir_);
-  fs::current_path(dir_);
+  cwd_.emplace(dir_);
   WriteBytes(dir_ / "EGAVGA.BGI", "driver");
   tui::InitTextUi();
   gfx::InitToolkit();
-}
-
-void EffectsTest::TearDown() {
-  fs::current_path(old_dir_);
-  std::error_code ec;
-  fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::remove_all(dir_, ec);
 }
 
 void EffectsTest::StartGraphicsMode() {

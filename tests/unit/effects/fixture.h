@@ -1,22 +1,23 @@
 // A fixture for the toolkit's screen-image, idle-effect, dump-key and
-// input-field tests: a fresh machine on the virtual clock, a fresh temporary
+// input-field tests: a fresh machine on the virtual clock, a fresh scratch
 // directory as the current directory holding the graphics driver file, the
 // text library and the toolkit started.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 
 #include "platform/cp866.h"
 #include "platform/dos/clock.h"
 #include "platform/graph/ega.h"
 #include "platform/machine.h"
+#include "tests/support/env.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 
 namespace effects_test {
 
@@ -32,15 +33,8 @@ inline pc::EgaState& Ega() {
   return pc::TheHardware().graph.ega;
 }
 
-inline std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 // The header of a screen-image file.
 inline std::string ImageHeader(std::uint16_t width, std::uint16_t height) {
@@ -55,7 +49,6 @@ inline std::string ImageHeader(std::uint16_t width, std::uint16_t height) {
 class EffectsTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // Switches to graphics mode 1 through the toolkit.
   static void StartGraphicsMode();
@@ -64,7 +57,9 @@ class EffectsTest : public ::testing::Test {
   static std::size_t HeapInUse() { return pc::TheProcess().heap_in_use; }
   fs::path Path(const std::string& name) const { return dir_ / name; }
 
-  fs::path old_dir_, dir_;
+  testsupport::ScratchDir scratch_{"kvaliks-effects"};
+  fs::path dir_ = scratch_.path();
+  std::optional<testsupport::ScopedCwd> cwd_;
 };
 
 }  // namespace effects_test

@@ -5,10 +5,8 @@
 // screen; flood fills of patterned regions; text at huge sizes. Every case
 // must give the very same pixels.
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -17,6 +15,7 @@
 #include "graph_fixture.h"
 #include "platform/graph/chr_font.h"
 #include "reference_draw.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -310,9 +309,8 @@ class TextFastPathTest : public GraphTest {
   // The font the library reads for "Sans", parsed here once more.
   pc::StrokeFont Sans() {
     CopyFont("Sans.Chr");
-    std::ifstream in(graphtest::FontDir() / "Sans.Chr", std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes =
+        testsupport::ReadByteVector(graphtest::FontDir() / "Sans.Chr");
     auto font = pc::ParseChrFont(bytes);
     EXPECT_TRUE(font.has_value());
     return font.value_or(pc::StrokeFont{});

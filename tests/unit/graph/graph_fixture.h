@@ -1,17 +1,19 @@
-// A fresh machine in graphics mode 1, working in a temporary directory that
+// A fresh machine in graphics mode 1, working in a scratch directory that
 // holds the driver marker; helpers that turn page regions into text pictures
 // (one hex digit a pixel, '.' for colour 0) for small golden images.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/graph/graph.h"
 #include "platform/machine.h"
+#include "tests/support/env.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 
 namespace graphtest {
 
@@ -23,13 +25,7 @@ class GraphTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::ResetMachine();
-    old_dir_ = std::filesystem::current_path();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kvaliks-graph-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
+    cwd_.emplace(dir_);
     if (WithDriver()) Touch("egavga.bgi");
     if (StartGraph()) {
       int driver = pc::kDetect, mode = 0;
@@ -37,16 +33,12 @@ class GraphTest : public ::testing::Test {
       ASSERT_EQ(pc::GraphResult(), pc::kGrOk);
     }
   }
-  void TearDown() override {
-    std::filesystem::current_path(old_dir_);
-    std::filesystem::remove_all(dir_);
-    pc::ResetMachine();
-  }
+  void TearDown() override { pc::ResetMachine(); }
   virtual bool WithDriver() const { return true; }
   virtual bool StartGraph() const { return true; }
 
   void Touch(const std::string& name, const std::string& contents = "marker") {
-    std::ofstream(dir_ / name, std::ios::binary) << contents;
+    testsupport::WriteBytes(dir_ / name, contents);
   }
   void CopyFont(const std::string& name, const std::string& as = "") {
     std::filesystem::copy_file(FontDir() / name, dir_ / (as.empty() ? name : as),
@@ -55,7 +47,9 @@ class GraphTest : public ::testing::Test {
   const std::filesystem::path& Dir() const { return dir_; }
 
  private:
-  std::filesystem::path old_dir_, dir_;
+  testsupport::ScratchDir scratch_{"kvaliks-graph"};
+  std::filesystem::path dir_ = scratch_.path();
+  std::optional<testsupport::ScopedCwd> cwd_;
 };
 
 // Rows of the active page's region, '.' for 0 and a hex digit otherwise.

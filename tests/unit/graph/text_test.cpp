@@ -1,12 +1,13 @@
 // Text in the built-in bitmap font and in stroked fonts: placement, sizes,
 // directions, the font table and the fall-back for missing or damaged files.
-#include <fstream>
-#include <iterator>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "graph_fixture.h"
 #include "platform/graph/bitmap_font.h"
 #include "platform/graph/chr_font.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -17,13 +18,11 @@ using graphtest::Picture;
 using pc::ShortString;
 using pc::operator""_cp;
 
-std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::ReadByteVector;
+using testsupport::WriteBytes;
 
 TEST(BitmapFont, TableHoldsAllGlyphsOfTheConsoleFont) {
-  const auto psf = ReadBytes("/usr/share/console-cyrillic/866_8x8.psf");
+  const auto psf = ReadByteVector("/usr/share/console-cyrillic/866_8x8.psf");
   ASSERT_GE(psf.size(), 4u + 2048);
   for (std::size_t g = 0; g < 256; ++g)
     for (std::size_t r = 0; r < 8; ++r)
@@ -108,7 +107,7 @@ class StrokeTest : public GraphTest {
     for (const char* f : {"Litt.Chr", "Sans.Chr", "Bold.Chr", "Tscr.Chr"}) CopyFont(f);
   }
   static pc::StrokeFont Font(const char* file) {
-    const auto bytes = ReadBytes(graphtest::FontDir() / file);
+    const auto bytes = ReadByteVector(graphtest::FontDir() / file);
     auto font = pc::ParseChrFont(bytes);
     EXPECT_TRUE(font.has_value()) << file;
     return font ? *font : pc::StrokeFont{};
@@ -123,7 +122,7 @@ class StrokeTest : public GraphTest {
 TEST_F(StrokeTest, OurFontFilesHoldLatinAndCyrillicGlyphs) {
   for (const char* file : {"Litt.Chr", "Sans.Chr", "Tscr.Chr", "Goth.Chr", "Bold.Chr", "Trip.Chr",
                            "Simp.Chr", "Lcom.Chr", "Scri.Chr"}) {
-    const auto bytes = ReadBytes(graphtest::FontDir() / file);
+    const auto bytes = ReadByteVector(graphtest::FontDir() / file);
     const auto font = pc::ParseChrFont(bytes);
     ASSERT_TRUE(font) << file;
     EXPECT_GT(font->top, 0) << file;
@@ -189,11 +188,9 @@ struct BrokenCase {
 };
 
 TEST_F(StrokeTest, AMissingOrDamagedFontFallsBackToTheBuiltInFontAtTheSizeAsked) {
-  auto bytes = ReadBytes(Dir() / "Sans.Chr");
-  std::ofstream(Dir() / "Half.Chr", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size() / 2));
-  std::ofstream(Dir() / "Junk.Chr", std::ios::binary) << "PK\x08\x08 not a font at all";
+  auto bytes = ReadByteVector(Dir() / "Sans.Chr");
+  WriteBytes(Dir() / "Half.Chr", std::span(bytes).first(bytes.size() / 2));
+  WriteBytes(Dir() / "Junk.Chr", std::string_view("PK\x08\x08 not a font at all"));
   const BrokenCase cases[] = {
       {"Nope", pc::kGrFontNotFound}, {"Half", pc::kGrInvalidFont}, {"Junk", pc::kGrInvalidFont}};
   for (const BrokenCase& c : cases) {

@@ -43,10 +43,10 @@ TEST_F(Copy, OneDotPerBlockOfUpTo65535Bytes) {
     pc::ResetMachine();
     std::string bytes(c.bytes, 'q');
     for (std::size_t i = 0; i < bytes.size(); i += 997) bytes[i] = static_cast<char>(i / 997);
-    WriteFile(dist / "src.bin", bytes);
-    WriteFile(root / "dst.bin", "old contents");
+    WriteBytes(dist / "src.bin", bytes);
+    WriteBytes(root / "dst.bin", "old contents");
     EXPECT_EQ(installer::CopyOneFile(Dos("src.bin"), Dos("..\\dst.bin")), installer::kCopied);
-    EXPECT_EQ(ReadFile(root / "dst.bin"), bytes);
+    EXPECT_EQ(ReadBytes(root / "dst.bin"), bytes);
     EXPECT_EQ(Dots(), c.dots);
     EXPECT_EQ(pc::TheProcess().heap_in_use, 0u);
   }
@@ -58,28 +58,28 @@ TEST_F(Copy, OntoItselfLeavesTheSourceWhole) {
     SCOPED_TRACE(dest);
     pc::ResetMachine();
     EXPECT_EQ(installer::CopyOneFile(Dos("Tvorek.exe"), Dos(dest)), installer::kCopied);
-    EXPECT_EQ(ReadFile(dist / "Tvorek.exe"), contents);
+    EXPECT_EQ(ReadBytes(dist / "Tvorek.exe"), contents);
     EXPECT_EQ(Dots(), "..");
   }
   // A hard link is the same file under another name.
   fs::create_hard_link(dist / "Tvorek.exe", root / "link.exe");
   EXPECT_EQ(installer::CopyOneFile(Dos("Tvorek.exe"), Dos("..\\link.exe")), installer::kCopied);
-  EXPECT_EQ(ReadFile(dist / "Tvorek.exe"), contents);
+  EXPECT_EQ(ReadBytes(dist / "Tvorek.exe"), contents);
 }
 
 TEST_F(Copy, FailuresAndWhatTheyLeave) {
   // A missing source: the destination is made (empty) before the source is opened.
-  WriteFile(root / "dst.bin", "old");
+  WriteBytes(root / "dst.bin", "old");
   EXPECT_EQ(installer::CopyOneFile(Dos("none.bin"), Dos("..\\dst.bin")),
             installer::kCopyOpenFailed);
-  EXPECT_EQ(ReadFile(root / "dst.bin"), "");
+  EXPECT_EQ(ReadBytes(root / "dst.bin"), "");
   // A destination in a directory that does not exist.
   EXPECT_EQ(installer::CopyOneFile(Dos("Tvorek.exe"), Dos("..\\no\\dst.bin")),
             installer::kCopyOpenFailed);
   // A read-only source: both files are opened for reading and writing.
   fs::permissions(dist / "Sprav.exe", fs::perms::owner_read | fs::perms::group_read);
   EXPECT_EQ(installer::CopyOneFile(Dos("Sprav.exe"), Dos("..\\s.exe")), installer::kCopyOpenFailed);
-  EXPECT_EQ(ReadFile(dist / "Sprav.exe"), Contents(6));
+  EXPECT_EQ(ReadBytes(dist / "Sprav.exe"), Contents(6));
   // No copy buffer: nothing is touched.
   pc::SetHeapLimit(1000);
   EXPECT_EQ(installer::CopyOneFile(Dos("Tvorek.exe"), Dos("..\\t.exe")),
@@ -124,7 +124,7 @@ TEST_F(Copy, DestinationTakesTheSourceModeLessTheUmask) {
     EXPECT_EQ(installer::CopyOneFile(Dos("Karvelo.exe"), Dos("..\\k.exe")), installer::kCopied);
     EXPECT_EQ(ModeOf(root / "k.exe"), c.destination);
     EXPECT_EQ(ModeOf(dist / "Karvelo.exe"), c.source);
-    EXPECT_EQ(ReadFile(root / "k.exe"), Contents(5));
+    EXPECT_EQ(ReadBytes(root / "k.exe"), Contents(5));
   }
 }
 

@@ -1,10 +1,5 @@
 #include "fixture.h"
 
-#include <stdlib.h>
-
-#include <fstream>
-#include <iterator>
-
 #include "installer/installer.h"
 #include "platform/cp866.h"
 #include "platform/text/console.h"
@@ -12,28 +7,6 @@
 namespace installer_test {
 
 namespace keys = pc::keys;
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-const std::vector<std::string>& TableNames() {
-  static const std::vector<std::string> names = {
-      "Tvorek.exe",  "Pultor.exe",  "Dozorn.exe",  "Klyuchar.exe", "Karvelo.exe", "Sprav.exe",
-      "Tvorek.ddd",  "Pultor.ddd",  "Dozorn.ddd",  "Litt.Chr",     "Tscr.Chr",    "Sans.Chr",
-      "EgaVga.Bgi",  "Doz_01.pic",  "Doz_02.pic",  "Doz_03.pic",   "Doz_04.pic",  "Ekran.pic",
-      "Vnutrek.exe", "Prohod.exe",  "Prohod.sps",  "Primer1.frm",  "Primer1.tst", "Primer1.res",
-      "Primer1.ini", "Primer2.frm", "Primer2.tst", "Primer2.res",  "Primer2.ini", "Primer3.frm",
-      "Primer3.tst", "Primer3.res", "Primer3.ini", "Primer4.frm",  "Primer4.tst", "Primer4.res",
-      "Primer4.ini", "klyuchar.$$$"};
-  return names;
-}
 
 std::string Installer::Contents(int row) const {
   // Rows differ in contents and in size; row 1 spans two blocks.
@@ -45,36 +18,12 @@ std::string Installer::Contents(int row) const {
 }
 
 void Installer::SetUp() {
-  std::string tmpl = (fs::temp_directory_path() / "installer-XXXXXX").string();
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-  root = tmpl;
-  dist = root / "dist";
-  drive_c = root / "c";
   fs::create_directories(dist);
   fs::create_directories(drive_c);
-  for (int row = 1; row <= 38; ++row)
-    WriteFile(dist / TableNames()[static_cast<std::size_t>(row - 1)], Contents(row));
+  for (int row = 1; row <= testsupport::kInstallerRows; ++row)
+    WriteBytes(dist / InstallerFile(row), Contents(row));
   fs::copy_file(INSTALLER_TEST_PICTURE, dist / "inst_01.pic");
-  old_cwd_ = fs::current_path();
-  fs::current_path(dist);
-  if (const char* c = std::getenv("KVALIKS_DRIVE_C")) {
-    had_drive_c_ = true;
-    old_drive_c_ = c;
-  }
-  setenv("KVALIKS_DRIVE_C", drive_c.c_str(), 1);
-}
-
-void Installer::TearDown() {
-  fs::current_path(old_cwd_);
-  if (had_drive_c_) {
-    setenv("KVALIKS_DRIVE_C", old_drive_c_.c_str(), 1);
-  } else {
-    unsetenv("KVALIKS_DRIVE_C");
-  }
-  std::error_code ec;
-  for (auto& e : fs::recursive_directory_iterator(root, ec))
-    fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::remove_all(root, ec);
+  cwd_.emplace(dist);
 }
 
 fs::path Installer::OnC(const std::string& dos_dir) const {

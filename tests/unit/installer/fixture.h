@@ -1,30 +1,32 @@
 // A distribution directory with every file of the installer's table (each
 // with contents of its own) and the opening picture, as the current
 // directory, and drive C: mapped to an empty directory beside it, all in a
-// fresh temporary directory.
+// fresh scratch directory.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/runner/scenario.h"
+#include "tests/support/env.h"
+#include "tests/support/files.h"
+#include "tests/support/installer_table.h"
+#include "tests/support/scratch.h"
 
 namespace installer_test {
 
 namespace fs = std::filesystem;
 
-void WriteFile(const fs::path& path, const std::string& bytes);
-std::string ReadFile(const fs::path& path);
-// The table's file names in order (UTF-8).
-const std::vector<std::string>& TableNames();
+using testsupport::InstallerFile;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 class Installer : public ::testing::Test {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // Runs the installer; the start screen holds a line of its own first, so
   // that putting it back can be seen.
@@ -34,12 +36,12 @@ class Installer : public ::testing::Test {
   // Host directory of a DOS directory on drive C: ("TEST_ADM\\X").
   fs::path OnC(const std::string& dos_dir) const;
 
-  fs::path root, dist, drive_c;
+  testsupport::ScratchDir scratch{"installer"};
+  fs::path root = scratch.path(), dist = root / "dist", drive_c = root / "c";
 
  private:
-  fs::path old_cwd_;
-  std::string old_drive_c_;
-  bool had_drive_c_ = false;
+  std::optional<testsupport::ScopedCwd> cwd_;
+  testsupport::ScopedEnv drive_c_env_{"KVALIKS_DRIVE_C", drive_c.string()};
 };
 
 // The start screen's line, as Run writes it before the installer starts.

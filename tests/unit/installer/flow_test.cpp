@@ -92,7 +92,7 @@ TEST_F(Installer, UnreadablePictureEndsWithTheMessage) {
                       fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                       fs::perm_options::remove);
     } else if (c.contents) {
-      WriteFile(pic, c.contents);
+      WriteBytes(pic, c.contents);
     } else {
       fs::remove(pic);
     }

@@ -23,7 +23,7 @@ const std::string kUserTest = "database\r\nTestOut\r\n";
 
 // Where row r of the table goes, for the given teacher's and user's dirs.
 fs::path Target(const fs::path& teacher, const fs::path& user, int row) {
-  const std::string& name = TableNames()[static_cast<std::size_t>(row - 1)];
+  const std::string_view name = InstallerFile(row);
   if (row <= 18) return teacher / name;
   if (row <= 21) return user / name;
   return user / "DataBase" / name;
@@ -56,14 +56,14 @@ TEST_F(Installer, InstallsTheTableAndThePathFiles) {
     for (int row = 1; row <= 38; ++row) {
       const fs::path target = Target(teacher, user, row);
       if (row <= c.files) {
-        EXPECT_EQ(ReadFile(target), Contents(row)) << target;
+        EXPECT_EQ(ReadBytes(target), Contents(row)) << target;
       } else {
         EXPECT_FALSE(fs::exists(target)) << target;
       }
     }
-    EXPECT_EQ(ReadFile(teacher / "dozorn.pth"), kDozorn);
-    EXPECT_EQ(ReadFile(teacher / "test.pth"), kTeacherTest);
-    EXPECT_EQ(ReadFile(user / "test.pth"), kUserTest);
+    EXPECT_EQ(ReadBytes(teacher / "dozorn.pth"), kDozorn);
+    EXPECT_EQ(ReadBytes(teacher / "test.pth"), kTeacherTest);
+    EXPECT_EQ(ReadBytes(user / "test.pth"), kUserTest);
     EXPECT_EQ(FilesIn(teacher), 18u + 2);
     EXPECT_EQ(FilesIn(user), 3u + 1);
     EXPECT_EQ(FilesIn(user / "DataBase"), c.examples ? 17u : 0u);
@@ -109,8 +109,8 @@ TEST_F(Installer, DirectoryTypedWithBlanksAndATrailingBackslashIsNormalised) {
   ASSERT_EQ(run.exit_code, 0) << run.error_report;
   EXPECT_EQ(installer::TeacherDir(), pc::ShortString::FromUtf8("c:\\TEST_ADM"));
   EXPECT_EQ(installer::UserDir(), pc::ShortString::FromUtf8("c:\\MYUSR"));
-  EXPECT_EQ(ReadFile(OnC("TEST_ADM") / "dozorn.pth"), "c:\\MYUSR\r\nc:\\MYUSR\\TestOut\r\n");
-  EXPECT_EQ(ReadFile(OnC("MYUSR") / "Prohod.exe"), Contents(20));
+  EXPECT_EQ(ReadBytes(OnC("TEST_ADM") / "dozorn.pth"), "c:\\MYUSR\r\nc:\\MYUSR\\TestOut\r\n");
+  EXPECT_EQ(ReadBytes(OnC("MYUSR") / "Prohod.exe"), Contents(20));
 }
 
 TEST_F(Installer, MissingFileStopsTheRunAndASecondRunSucceeds) {
@@ -124,7 +124,7 @@ TEST_F(Installer, MissingFileStopsTheRunAndASecondRunSucceeds) {
     box = pc::CaptureScreen();
     for (int row = 1; row <= 38; ++row)
       if (fs::exists(Target(teacher, OnC("TEST_USR"), row)))
-        between.push_back(TableNames()[static_cast<std::size_t>(row - 1)]);
+        between.emplace_back(InstallerFile(row));
     EXPECT_EQ(fs::file_size(teacher / "Sprav.exe"), 0u);
     EXPECT_FALSE(fs::exists(teacher / "dozorn.pth"));
   });
@@ -149,9 +149,9 @@ TEST_F(Installer, MissingFileStopsTheRunAndASecondRunSucceeds) {
   EXPECT_EQ(after.Attr(17, 12), 0x1E);
   // The second run copies everything and ends the program.
   ASSERT_EQ(run.exit_code, 0) << run.error_report << run.screen.Dump();
-  EXPECT_EQ(ReadFile(teacher / "Sprav.exe"), Contents(6));
-  EXPECT_EQ(ReadFile(teacher / "dozorn.pth"), kDozorn);
-  EXPECT_EQ(ReadFile(OnC("TEST_USR\\DataBase") / "klyuchar.$$$"), Contents(38));
+  EXPECT_EQ(ReadBytes(teacher / "Sprav.exe"), Contents(6));
+  EXPECT_EQ(ReadBytes(teacher / "dozorn.pth"), kDozorn);
+  EXPECT_EQ(ReadBytes(OnC("TEST_USR\\DataBase") / "klyuchar.$$$"), Contents(38));
 }
 
 TEST_F(Installer, EscBetweenFilesStopsAfterTheFileBeingCopied) {
@@ -164,7 +164,7 @@ TEST_F(Installer, EscBetweenFilesStopsAfterTheFileBeingCopied) {
   EXPECT_EQ(run.exit_code, pc::kScenarioEnded);  // still on the options screen
   const fs::path teacher = OnC("TEST_ADM");
   for (int row = 1; row <= 7; ++row)
-    EXPECT_EQ(ReadFile(Target(teacher, OnC("TEST_USR"), row)), Contents(row)) << row;
+    EXPECT_EQ(ReadBytes(Target(teacher, OnC("TEST_USR"), row)), Contents(row)) << row;
   EXPECT_FALSE(fs::exists(teacher / "Pultor.ddd"));
   EXPECT_FALSE(fs::exists(teacher / "dozorn.pth"));
   EXPECT_FALSE(after.Contains("Идет установка"));
@@ -180,9 +180,9 @@ TEST_F(Installer, SameTeachersAndUsersDirectory) {
   ASSERT_EQ(run.exit_code, 0) << run.error_report;
   const fs::path dir = OnC("TEST_ADM");
   for (int row = 1; row <= 38; ++row)
-    EXPECT_EQ(ReadFile(Target(dir, dir, row)), Contents(row)) << row;
-  EXPECT_EQ(ReadFile(dir / "dozorn.pth"), "c:\\TEST_ADM\r\nc:\\TEST_ADM\\TestOut\r\n");
-  EXPECT_EQ(ReadFile(dir / "test.pth"), kUserTest);
+    EXPECT_EQ(ReadBytes(Target(dir, dir, row)), Contents(row)) << row;
+  EXPECT_EQ(ReadBytes(dir / "dozorn.pth"), "c:\\TEST_ADM\r\nc:\\TEST_ADM\\TestOut\r\n");
+  EXPECT_EQ(ReadBytes(dir / "test.pth"), kUserTest);
   EXPECT_FALSE(fs::exists(OnC("TEST_USR")));
 }
 
@@ -198,8 +198,8 @@ TEST_F(Installer, DirectoryTwoLevelsBelowAMissingOneIsMadeLevelByLevel) {
   pc::SetFileOperationLog(nullptr);
   ASSERT_EQ(run.exit_code, 0) << run.error_report;
   const fs::path teacher = OnC("SCHOOL\\KVALIKS\\ADM");
-  EXPECT_EQ(ReadFile(teacher / "Tvorek.exe"), Contents(1));
-  EXPECT_EQ(ReadFile(teacher / "dozorn.pth"), kDozorn);
+  EXPECT_EQ(ReadBytes(teacher / "Tvorek.exe"), Contents(1));
+  EXPECT_EQ(ReadBytes(teacher / "dozorn.pth"), kDozorn);
   std::vector<std::string> mkdirs;
   for (const std::string& line : log)
     if (line.rfind("mkdir", 0) == 0) mkdirs.push_back(line);
@@ -236,7 +236,7 @@ TEST_F(Installer, FailedPathFileIsReportedAndTheLaterOnesStayEmpty) {
   // An existing read-only dozorn.pth cannot be created anew.
   const fs::path teacher = OnC("TEST_ADM");
   fs::create_directories(teacher);
-  WriteFile(teacher / "dozorn.pth", "old\r\n");
+  WriteBytes(teacher / "dozorn.pth", "old\r\n");
   fs::permissions(teacher / "dozorn.pth", fs::perms::owner_read | fs::perms::group_read);
   pc::Screen box;
   Scenario s;
@@ -249,10 +249,10 @@ TEST_F(Installer, FailedPathFileIsReportedAndTheLaterOnesStayEmpty) {
   EXPECT_TRUE(box.Contains("Ошибка ввода/вывода. Установка прервана !"));
   EXPECT_FALSE(after.Contains("Идет установка"));
   EXPECT_FALSE(after.Contains("Ошибка"));
-  EXPECT_EQ(ReadFile(teacher / "dozorn.pth"), "old\r\n");
-  EXPECT_EQ(ReadFile(teacher / "test.pth"), "");
-  EXPECT_EQ(ReadFile(OnC("TEST_USR") / "test.pth"), "");
-  EXPECT_EQ(ReadFile(OnC("TEST_USR\\DataBase") / "klyuchar.$$$"), Contents(38));
+  EXPECT_EQ(ReadBytes(teacher / "dozorn.pth"), "old\r\n");
+  EXPECT_EQ(ReadBytes(teacher / "test.pth"), "");
+  EXPECT_EQ(ReadBytes(OnC("TEST_USR") / "test.pth"), "");
+  EXPECT_EQ(ReadBytes(OnC("TEST_USR\\DataBase") / "klyuchar.$$$"), Contents(38));
 }
 
 TEST_F(Installer, CopyBufferThatCannotBeHadFailsLikeABlock) {

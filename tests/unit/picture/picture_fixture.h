@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,6 +16,7 @@
 #include "graphics/picture.h"
 #include "graphics/toolkit.h"
 #include "platform/dos/clock.h"
+#include "tests/support/files.h"
 #include "tools/picture/picture_text.h"
 
 namespace picturetest {
@@ -39,9 +39,7 @@ class PictureTest : public graphtest::GraphTest {
   }
 
   void WriteFile(const std::string& name, const Bytes& bytes) {
-    std::ofstream out(Dir() / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    testsupport::WriteBytes(Dir() / name, bytes);
   }
 
   // Writes the bytes as p.pic, opens it as the installer does and loads it at

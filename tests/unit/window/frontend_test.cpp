@@ -14,8 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +31,9 @@
 #include "platform/runner/settings.h"
 #include "platform/text/console.h"
 #include "png_io.h"
+#include "tests/support/env.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -41,12 +43,6 @@ using pc::operator""_cp;
 using pc::win::Screenshot;
 using pc::win::WindowFrontend;
 using pc::win::WindowOptions;
-
-fs::path MakeTempDir() {
-  std::string tmpl = (fs::temp_directory_path() / "window-test-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) return {};
-  return tmpl;
-}
 
 // Every key pair waiting in the BIOS buffer, taken out.
 std::vector<BiosKey> TakeBiosKeys() {
@@ -111,21 +107,12 @@ void PushWindowClose() {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = MakeTempDir();
-    ASSERT_FALSE(dir_.empty());
-    audio_file_ = dir_ / "audio.raw";
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", audio_file_.c_str(), 1);
-    unsetenv("KVALIKS_MOUSE");
     pc::ResetMachine();
     pc::RequestStop(0);
   }
   void TearDown() override {
     window_.Stop();
     pc::RequestStop(0);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   void Open() {
     std::string error;
@@ -137,7 +124,11 @@ class WindowTest : public ::testing::Test {
     window_.WaitInput(pc::TheHardware(), pc::MachineInput(), std::chrono::milliseconds(0));
   }
 
-  fs::path dir_, audio_file_;
+  testsupport::ScratchDir scratch_{"window-test"};
+  fs::path dir_ = scratch_.path(), audio_file_ = dir_ / "audio.raw";
+  testsupport::ScopedEnv video_{"SDL_VIDEODRIVER", "dummy"}, audio_{"SDL_AUDIODRIVER", "disk"},
+      audio_file_env_{"SDL_DISKAUDIOFILE", audio_file_.string()},
+      mouse_{"KVALIKS_MOUSE", std::nullopt};
   WindowFrontend window_{WindowOptions{.steady_blink = true}};
 };
 
@@ -250,7 +241,7 @@ TEST_F(WindowTest, ScreenIsScaledByWholeFactorsWithSquarePixels) {
 }
 
 TEST_F(WindowTest, GraphicsScreenMatchesTheGoldenPicture) {
-  std::ofstream(dir_ / "EgaVga.Bgi").put('\0');
+  testsupport::WriteBytes(dir_ / "EgaVga.Bgi", std::string_view("", 1));
   Open();
   int driver = pc::kDetect, mode = 0;
   pc::InitGraph(driver, mode, pc::ShortString::FromUtf8(dir_.string()));
@@ -455,8 +446,7 @@ TEST_F(WindowTest, WithoutTheDriverTheMouseIsIgnored) {
 // --- Sound ---------------------------------------------------------------------
 
 std::vector<std::int16_t> ReadSamples(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = testsupport::ReadBytes(path);
   std::vector<std::int16_t> samples(bytes.size() / 2);
   std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   return samples;
@@ -532,10 +522,9 @@ TEST_F(WindowTest, KarveloClosedAtItsMenuClosesTheCentralFileAndExitsWithZero) {
   const fs::path teacher = dir_ / "teacher", floppy = dir_ / "floppy";
   fs::create_directories(teacher);
   fs::create_directories(floppy);
-  std::ofstream(teacher / "dozorn.pth") << "x\r\n.\r\n";
-  const fs::path old_cwd = fs::current_path();
-  fs::current_path(teacher);
-  setenv("KVALIKS_DRIVE_A", floppy.c_str(), 1);
+  testsupport::WriteBytes(teacher / "dozorn.pth", "x\r\n.\r\n");
+  std::optional<testsupport::ScopedCwd> cwd(teacher);
+  std::optional<testsupport::ScopedEnv> drive_a(std::in_place, "KVALIKS_DRIVE_A", floppy.string());
   // The user closes the window a moment after it opened.
   std::thread user([] {
     for (int i = 0; i < 5000 && !SDL_WasInit(SDL_INIT_VIDEO); ++i)
@@ -549,8 +538,8 @@ TEST_F(WindowTest, KarveloClosedAtItsMenuClosesTheCentralFileAndExitsWithZero) {
   const pc::ProgramResult r = pc::RunProgramOn(window_, {"Karvelo", "a:\\"}, karvelo::KarveloMain);
   pc::SetFileOperationLog(nullptr);
   user.join();
-  fs::current_path(old_cwd);
-  unsetenv("KVALIKS_DRIVE_A");
+  cwd.reset();
+  drive_a.reset();
   EXPECT_EQ(r.exit_code, 0);
   const std::string central = (teacher / "prohod.out").string();
   const auto opened = std::find_if(log.begin(), log.end(), [&](const std::string& l) {

@@ -10,7 +10,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/display/window/window.h"
@@ -21,6 +20,9 @@
 #include "platform/poll.h"
 #include "platform/runner/program.h"
 #include "platform/runner/settings.h"
+#include "tests/support/env.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -29,27 +31,20 @@ namespace fs = std::filesystem;
 class WindowStop : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "window-stop-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", (dir_ / "audio.raw").c_str(), 1);
     pc::ResetMachine();
     pc::RequestStop(0);
   }
-  void TearDown() override {
-    pc::RequestStop(0);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { pc::RequestStop(0); }
   pc::ProgramResult Run(pc::ProgramEntry entry) {
     pc::win::WindowFrontend window;
     pc::InstallMouseAsSet();
     return pc::RunProgramOn(window, {"stop_test"}, entry);
   }
 
-  fs::path dir_;
+  testsupport::ScratchDir scratch_{"window-stop"};
+  fs::path dir_ = scratch_.path();
+  testsupport::ScopedEnv video_{"SDL_VIDEODRIVER", "dummy"}, audio_{"SDL_AUDIODRIVER", "disk"},
+      audio_file_{"SDL_DISKAUDIOFILE", (dir_ / "audio.raw").string()};
 };
 
 int g_signal = 0;
@@ -91,7 +86,7 @@ void DrawAfterTheWindowCloses() {
 
 TEST_F(WindowStop, ClosingTheWindowEndsLongDrawingAtAStopPoint) {
   g_graphics_dir = dir_;
-  std::ofstream(dir_ / "EgaVga.Bgi") << "marker";
+  testsupport::WriteBytes(dir_ / "EgaVga.Bgi", "marker");
   g_drew_to_the_end = false;
   const pc::ProgramResult r = Run(DrawAfterTheWindowCloses);
   EXPECT_EQ(r.exit_code, 0);
