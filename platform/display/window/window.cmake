@@ -15,6 +15,7 @@ message(STATUS "SDL2 ${SDL2_VERSION} found: the window front-end is built")
 set_property(GLOBAL PROPERTY KVALIKS_WINDOW_FRONTEND ON)
 
 add_executable(psf16_to_table ${PROJECT_SOURCE_DIR}/tools/psf16_to_table.cpp)
+kvaliks_layer(psf16_to_table 0)
 set(window_font_psf /usr/share/console-cyrillic/866_8x16.psf)
 set(window_font_table ${CMAKE_CURRENT_BINARY_DIR}/generated/window_font_table.cpp)
 add_custom_command(OUTPUT ${window_font_table}
