@@ -1,0 +1,9 @@
+# The terminal front-end's pure parts, no terminal needed: the key decoder
+# and bracketed paste, colours, the composed frame, the graphics screen as
+# sixel images and block characters.
+kvaliks_gtest(terminal_unit_tests
+  ${CMAKE_CURRENT_LIST_DIR}/terminal/terminal_keys_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal/terminal_paste_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal/terminal_frame_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal/terminal_graphics_test.cpp)
+target_link_libraries(terminal_unit_tests PRIVATE display)
