@@ -1,10 +1,13 @@
 // The graphics library's start-up, pages and drawing primitives, checked
 // pixel by pixel against small golden pictures.
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "graph_fixture.h"
 #include "platform/graph/ega.h"
 #include "platform/input/mouse.h"
+#include "reference_draw.h"
 
 namespace {
 
@@ -236,17 +239,58 @@ TEST_F(GraphTest, RectangleOutlinesWithCornersInAnyOrder) {
             "......\n");
 }
 
+struct OffScreenCase {
+  const char* what;
+  std::function<void()> draw;
+  // What must land on a blank page, drawn on a copy of it: by hand where it
+  // is plain, else with the reference drawing of the same call.
+  std::function<void(graphref::Canvas&)> expected;
+};
+
 TEST_F(GraphTest, ShapesPartlyOrWhollyOffTheScreenAndHugeCoordinates) {
-  pc::Line(-100000, 5, 100000, 5);  // 16-bit arguments: wrapped, drawn where they land
-  pc::Line(-5, -5, 5, 5);
-  pc::Rectangle(-10, -10, 700, 400);
-  pc::Bar(630, 340, 70000, 70000);
-  pc::Ellipse(320, 175, 0, 360, 65535, 65535);
-  pc::FillEllipse(0, 0, 1000, 1000);
-  pc::Sector(639, 349, 10, 300, 40000, 2);
-  pc::FloodFill(-1, 0, 15);
-  pc::OutTextXY(-32768, 32767, pc::ShortString("off"));
-  SUCCEED();
+  const OffScreenCase cases[] = {
+      // 16-bit arguments: wrapped (to 31072 and -31072), drawn where they land.
+      {"wrapped line", [] { pc::Line(-100000, 5, 100000, 5); },
+       [](graphref::Canvas& c) {
+         for (int x = 0; x < 640; ++x) c.Plot(x, 5, 15);
+       }},
+      {"line from off the screen", [] { pc::Line(-5, -5, 5, 5); },
+       [](graphref::Canvas& c) {
+         for (int i = 0; i <= 5; ++i) c.Plot(i, i, 15);
+       }},
+      {"rectangle round the screen", [] { pc::Rectangle(-10, -10, 700, 400); },
+       [](graphref::Canvas&) {}},
+      {"bar to a wrapped corner", [] { pc::Bar(630, 340, 70000, 70000); },
+       [](graphref::Canvas& c) {
+         for (int y = 340; y < 350; ++y) c.FillSpan(y, 630, 639);
+       }},
+      {"ellipse of the largest radii", [] { pc::Ellipse(320, 175, 0, 360, 65535, 65535); },
+       [](graphref::Canvas& c) { graphref::Ellipse(c, 320, 175, 0, 360, 65535, 65535); }},
+      {"filled ellipse over the whole screen", [] { pc::FillEllipse(0, 0, 1000, 1000); },
+       [](graphref::Canvas& c) { graphref::FillEllipse(c, 0, 0, 1000, 1000); }},
+      {"sector from the corner", [] { pc::Sector(639, 349, 10, 300, 40000, 2); },
+       [](graphref::Canvas& c) { graphref::Sector(c, 639, 349, 10, 300, 40000, 2); }},
+      {"flood fill from off the screen", [] { pc::FloodFill(-1, 0, 15); },
+       [](graphref::Canvas&) {}},
+      {"text off the screen", [] { pc::OutTextXY(-32768, 32767, pc::ShortString("off")); },
+       [](graphref::Canvas&) {}},
+  };
+  for (const OffScreenCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    pc::ClearDevice();
+    graphref::Canvas expected = graphref::Canvas::OfActivePage();
+    c.expected(expected);
+    c.draw();
+    const std::vector<std::uint8_t> page = pc::ReadPageImage(0).pixels;
+    ASSERT_EQ(page.size(), expected.pixels().size());
+    int wrong = 0;
+    for (std::size_t i = 0; i < page.size(); ++i) wrong += page[i] != expected.pixels()[i];
+    EXPECT_EQ(wrong, 0) << "pixels unlike the reference drawing";
+    // Nothing lands outside the page drawn on.
+    pc::SetActivePage(1);
+    EXPECT_EQ(CountPixels(0, 0, 640, 350), 0);
+    pc::SetActivePage(0);
+  }
 }
 
 struct PatternCase {
