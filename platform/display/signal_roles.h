@@ -3,7 +3,7 @@
 // StopSignals below for the window and for headless runs of the programs.
 //
 // - Stop: the program is asked to stop at its next input poll or stop point
-//   (RequestStop, display/poll.h), never in the middle of writing; it then
+//   (RequestStop, platform/poll.h), never in the middle of writing; it then
 //   ends with exit code 128 + signal, its files closed and the device given
 //   back. SIGTERM, SIGHUP, SIGINT, and every other signal whose default
 //   action ends the process and that the programs do not use: SIGUSR1,

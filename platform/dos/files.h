@@ -207,7 +207,7 @@ class TextFile {
   // The next line. At the end of the file (or at Ctrl-Z) an empty line, no
   // error, and Eof() true. A read error ends the file (Eof() true) and is
   // returned once (100). A line may run for gigabytes: every piece read is a
-  // stop point (display/poll.h), where a stop request halts the program.
+  // stop point (platform/poll.h), where a stop request halts the program.
   int ReadLine(ShortString& line);
   // True at the end of the file or at a Ctrl-Z; looks ahead when needed.
   // True too for a file that is not open for reading.

@@ -26,7 +26,7 @@ bool BeginDrawing();
 
 // Drawing work, in the units of DrawingWork (graph.h). A loop adds up what it
 // did and counts it once, at its end or every so often. Every
-// kStopPointWork units the work passes a stop point (display/poll.h), where
+// kStopPointWork units the work passes a stop point (platform/poll.h), where
 // a stop request halts the program.
 void PassStopPoint();
 inline void Work(std::uint64_t units) {

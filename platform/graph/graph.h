@@ -199,7 +199,7 @@ int TextHeight(const ShortString& text);
 // sector's row 16; a flood fill 80 a row read or painted and 16 a seed; a
 // character of the built-in font 64 times its size squared (4 when it lies
 // off the screen), a stroked one 1 and 4 a stroke besides its lines; a pixel
-// 1. Drawing passes a stop point (display/poll.h) every kStopPointWork
+// 1. Drawing passes a stop point (platform/poll.h) every kStopPointWork
 // units, so a stop request halts the program within a fraction of a
 // millisecond of drawing.
 std::uint64_t DrawingWork();
