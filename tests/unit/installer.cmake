@@ -7,6 +7,7 @@ kvaliks_gtest(installer_tests
   ${CMAKE_CURRENT_LIST_DIR}/installer/copy_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/installer/type_ahead_test.cpp)
 target_link_libraries(installer_tests PRIVATE installer_lib runner)
+target_link_libraries(installer_tests PRIVATE test_screen_golden)
 target_compile_definitions(installer_tests PRIVATE
   INSTALLER_TEST_PICTURE="${installer_picture_dir}/inst_01.pic")
 add_dependencies(installer_tests pictures)

@@ -3,6 +3,7 @@
 
 #include "fixture.h"
 #include "platform/runner/scenario.h"
+#include "tests/support/screen_golden.h"
 
 namespace karvelo_test {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 using pc::Scenario;
 namespace keys = pc::keys;
 
-const char* const kUsageTop = "      Программа копирования результатов  тестирования из";
+using testsupport::MatchesGolden;
 
 TEST_F(Collector, HelpScreenForAnyCountButOneThenTheStartScreenBack) {
   for (auto params : {std::vector<std::string>{}, std::vector<std::string>{"a:\\", "b:\\"}}) {
@@ -21,12 +22,8 @@ TEST_F(Collector, HelpScreenForAnyCountButOneThenTheStartScreenBack) {
     pc::HeadlessRun run = Run(params, s);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_TRUE(run.all_steps_done);
-    EXPECT_EQ(help.Row(3).substr(0, std::string(kUsageTop).size()), kUsageTop);
-    EXPECT_EQ(help.Text(1, 17, 41), "      Например: Karvelo a:\\database\\testo");
-    EXPECT_EQ(help.Text(15, 23, 32), "ДЛЯ ВЫХОДА НАЖМИТЕ ЛЮБУЮ КЛАВИШУ");
-    EXPECT_EQ(help.Attr(15, 23), 0x0F);  // white
-    EXPECT_EQ(help.Attr(7, 3), 0x07);    // light grey
-    EXPECT_EQ(help.Text(1, 2, 80), std::string(80, ' '));
+    // The text in light grey, the last line in white, on a cleared screen.
+    EXPECT_TRUE(MatchesGolden(help, "karvelo_help"));
     EXPECT_FALSE(help.cursor_visible);
     // The start screen (blank) is back, the cursor at column 1 of row 25, shown.
     EXPECT_EQ(run.screen.Dump(), std::string(25, '\n'));
@@ -45,25 +42,16 @@ TEST_F(Collector, MainScreenLayout) {
   EndWork(s);
   pc::HeadlessRun run = Run({"a:\\"}, s);
   EXPECT_EQ(run.exit_code, 0);
+  // The frame light grey on blue, white inside, the shadow dark grey over the
+  // background, " Копировать " current (black on light grey), the hint on
+  // row 25, no warning.
+  EXPECT_TRUE(MatchesGolden(main, "karvelo_main"));
   // The title is 69 characters on a frame 70 wide: offset 0, over the corner.
   EXPECT_EQ(main.Text(5, 3, 10), " Вставте д");
   EXPECT_EQ(main.Text(73, 3, 3), " ═╗");
-  EXPECT_EQ(main.Text(5, 8, 3), "╚══");
-  EXPECT_EQ(main.Attr(5, 8), 0x17);   // frame light grey on blue
-  EXPECT_EQ(main.Attr(6, 4), 0x1F);   // inside white on blue
-  EXPECT_EQ(main.Attr(76, 4), 0x08);  // shadow dark grey on black, over the background
-  EXPECT_EQ(main.Text(76, 4, 1), "▒");
-  EXPECT_EQ(main.Text(22, 5, 12), " Копировать ");
-  EXPECT_EQ(main.Text(44, 5, 14), " Конец работы ");
-  EXPECT_EQ(main.Attr(22, 5), 0x70);  // current button black on light grey
-  EXPECT_EQ(main.Attr(44, 5), 0x1F);
-  EXPECT_EQ(main.Row(25),
-            "      Для выхода из утилиты копирования результатов выберите \"Конец работы\"     ");
-  EXPECT_EQ(main.Text(80, 25, 1), " ");  // the last cell is never written: still as cleared
+  // The last cell is never written: still as cleared.
+  EXPECT_EQ(main.Text(80, 25, 1), " ");
   EXPECT_EQ(main.Attr(80, 25), 0x0F);
-  EXPECT_EQ(main.Text(1, 24, 3), "▒▒▒");
-  EXPECT_EQ(main.Attr(1, 24), 0x07);
-  EXPECT_EQ(main.Text(1, 15, 1), "▒");  // no warning
   EXPECT_EQ(run.screen.Dump(), std::string(25, '\n'));
 }
 
@@ -74,11 +62,8 @@ TEST_F(Collector, MissingPathFileWarnsAndUsesTheCurrentDirectory) {
   EndWork(s);
   pc::HeadlessRun run = Run({"a:\\"}, s);
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(main.Text(7, 15, 67),
-            " Не найден путь к файлу prohod.out, указываемый в файле dozorn.pth ");
-  EXPECT_EQ(main.Text(7, 16, 68),
-            "        Файл prohod.out будет открыт в текущем каталоге !           ");
-  EXPECT_EQ(main.Attr(7, 15), 0x1C);  // light red on blue
+  // The warning on rows 15 and 16, light red on blue.
+  EXPECT_TRUE(MatchesGolden(main, "karvelo_no_path_file"));
   EXPECT_TRUE(fs::exists(central()));
   EXPECT_EQ(fs::file_size(central()), 0u);
 }
@@ -146,14 +131,8 @@ TEST_F(Collector, CentralFileThatCannotBeCreatedShowsTheFailureScreen) {
   s.WaitFor("ДЛЯ ВЫХОДА").Do([&] { failure = pc::CaptureScreen(); }).Press(keys::kEnter);
   pc::HeadlessRun run = Run({"a:"}, s);
   EXPECT_EQ(run.exit_code, 0);
-  const std::string target = "no\\such\\dir\\prohod.out";
-  EXPECT_EQ(failure.Text(3, 17, 11 + static_cast<int>(target.size()) + 29),
-            "      Файл " + target + " не может быть открыт !      ");
-  EXPECT_EQ(failure.Text(3, 18, 39 + static_cast<int>(target.size())),
-            "       Скорректируйте файл dozorn.pth. " + std::string(target.size(), ' '));
-  EXPECT_EQ(failure.Text(3, 19, 40), "       ДЛЯ ВЫХОДА НАЖМИТЕ ЛЮБУЮ КЛАВИШУ.");
-  EXPECT_EQ(failure.Attr(3, 17), 0x1C);
-  EXPECT_EQ(failure.Attr(3, 19), 0x1F);
+  // The message light red on blue, the last line white, from column 3 of row 17.
+  EXPECT_TRUE(MatchesGolden(failure, "karvelo_cannot_create"));
   EXPECT_EQ(run.screen.Dump(), std::string(25, '\n'));
   EXPECT_TRUE(run.screen.cursor_visible);
 }

@@ -8,11 +8,13 @@
 #include "fixture.h"
 #include "platform/dos/files.h"
 #include "platform/runner/scenario.h"
+#include "tests/support/screen_golden.h"
 
 namespace karvelo_test {
 namespace {
 
 using pc::Scenario;
+using testsupport::MatchesGolden;
 namespace keys = pc::keys;
 
 // Waits for the menu, runs one transfer per entry of `transfers` (each either
@@ -103,13 +105,10 @@ TEST_F(Collector, SecondTransferOfTheSameFloppyFailsToRead) {
   pc::HeadlessRun run = Run({"a:"}, s);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(run.all_steps_done);
-  EXPECT_EQ(message.Text(10, 5, 46), " Файл a:\\prohod.out не может быть прочитан !  ");
-  EXPECT_EQ(message.Attr(10, 5), 0x1C);
-  EXPECT_EQ(message.Text(24, 7, 39), " ДЛЯ ПРОДОЛЖЕНИЯ НАЖМИТЕ ЛЮБУЮ КЛАВИШУ.");
-  EXPECT_EQ(message.Attr(24, 7), 0x1F);
-  // The message is wiped and the buttons come back.
-  EXPECT_EQ(after.Text(22, 5, 12), " Копировать ");
-  EXPECT_EQ(after.Text(24, 7, 10), "          ");
+  // The message light red on blue over the buttons' row, the prompt below in white.
+  EXPECT_TRUE(MatchesGolden(message, "karvelo_cannot_read"));
+  // The message is wiped and the buttons come back: the main screen as it was.
+  EXPECT_TRUE(MatchesGolden(after, "karvelo_main"));
   EXPECT_EQ(ReadBytes(central()), Records(3, 2));
 }
 
@@ -140,7 +139,7 @@ TEST_F(Collector, WriteProtectedFloppyKeepsItsFileAndAppendsAgain) {
   fs::permissions(floppy, fs::perms::owner_all);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(run.all_steps_done) << run.error_report;
-  EXPECT_EQ(message.Text(20, 5, 44), " Файл a:\\prohod.out не может быть удален !  ");
+  EXPECT_TRUE(MatchesGolden(message, "karvelo_cannot_delete"));
   EXPECT_EQ(ReadBytes(central()), Records(3, 4) + Records(3, 4));
   EXPECT_TRUE(fs::exists(floppy_file()));
 }

@@ -11,11 +11,13 @@
 #include "platform/graph/graph.h"
 #include "platform/machine.h"
 #include "platform/runner/scenario.h"
+#include "tests/support/screen_golden.h"
 
 namespace installer_test {
 namespace {
 
 using pc::Scenario;
+using testsupport::MatchesGolden;
 namespace keys = pc::keys;
 using Ms = std::chrono::milliseconds;
 
@@ -99,7 +101,7 @@ TEST_F(Installer, UnreadablePictureEndsWithTheMessage) {
     Scenario s;
     pc::HeadlessRun run = Run(UntilTheEnd(s));
     EXPECT_EQ(run.exit_code, 0) << run.error_report;
-    EXPECT_EQ(run.screen.Row(1), " Ошибка при чтении файла Inst_01.pic !" + std::string(42, ' '));
+    EXPECT_TRUE(MatchesGolden(run.screen, "installer_unreadable_picture"));
     EXPECT_FALSE(run.screen.Contains(kStartLine));  // the start screen is not put back
     EXPECT_FALSE(pc::TheHardware().graphics_active);
     EXPECT_EQ(pc::TheProcess().heap_in_use, 0u);
@@ -119,37 +121,11 @@ TEST_F(Installer, ConfirmationWindowOverTheBackground) {
   });
   Run(s);
   EXPECT_FALSE(break_check);
-  // Background and title row.
-  EXPECT_EQ(w.Text(1, 1, 39), " Программа установки пакета \"КВАЛИКС\". ");
-  EXPECT_EQ(w.Attr(1, 1), 0x07);
-  EXPECT_EQ(w.Text(1, 2, 3), "░░░");
-  EXPECT_EQ(w.Attr(1, 2), 0x0F);
-  EXPECT_EQ(w.Text(80, 24, 1), "░");
-  // The notice: grey, one word blinking light blue.
-  const std::string notice = w.Text(40, 1, 41);
-  EXPECT_NE(notice.find("Linux"), std::string::npos);
-  EXPECT_EQ(w.Attr(40, 1), 0x07);
-  EXPECT_EQ(w.Attr(80, 1), 0x89);
-  // The window: double frame, white on red, title centred, shadow.
-  EXPECT_EQ(w.Text(19, 5, 1), "╔");
-  EXPECT_EQ(w.Text(61, 15, 1), "╝");
-  EXPECT_EQ(w.Text(32, 5, 16), " ПРЕДУПРЕЖДЕНИЕ ");
-  EXPECT_EQ(w.Attr(19, 5), 0x4F);
-  EXPECT_EQ(w.Attr(62, 6), 0x08);
-  EXPECT_EQ(w.Attr(21, 16), 0x08);
-  EXPECT_EQ(w.Text(20, 8, 41), " Далее следуйте всем указаниям программы.");
-  EXPECT_EQ(w.Attr(20, 8), 0x4A);
-  EXPECT_EQ(w.Text(20, 10, 40), "    Для отказа  от  установки  \"КВАЛИКС\"");
-  EXPECT_EQ(w.Attr(20, 10), 0x47);
-  EXPECT_EQ(w.Text(20, 11, 21), " выберите \"Прервать\".");
-  // Buttons at 26..37 and 46..55, the first highlighted.
-  EXPECT_EQ(w.Text(26, 13, 12), " Продолжить ");
-  EXPECT_EQ(w.Text(46, 13, 10), " Прервать ");
-  EXPECT_EQ(w.Attr(26, 13), 0x1E);
-  EXPECT_EQ(w.Attr(46, 13), 0x4F);
-  // The clock, black on grey, from column 73 of row 25; the cursor hidden.
-  EXPECT_EQ(w.Text(73, 25, 8), "10:0:0  ");
-  EXPECT_EQ(w.Attr(73, 25), 0x70);
+  // The title row over the background, the notice in grey with one word
+  // blinking light blue; the window with its double frame, white on red, the
+  // title centred, a shadow; the buttons at 26..37 and 46..55, the first
+  // highlighted; the clock black on grey from column 73 of row 25.
+  EXPECT_TRUE(MatchesGolden(w, "installer_confirmation"));
   EXPECT_FALSE(w.cursor_visible);
 }
 
@@ -188,12 +164,8 @@ TEST_F(Installer, ContinueLeadsToTheOptionsScreenAndF10OrEscLeave) {
     pc::HeadlessRun run = Run(s);
     EXPECT_EQ(run.exit_code, 0) << run.error_report;
     EXPECT_TRUE(run.all_steps_done);
-    EXPECT_EQ(options.Text(1, 25, 62),
-              "F2-Начать уст. Enter-Измен. опции ESC-Прервать уст. F10-Выход ");
-    EXPECT_EQ(options.Attr(1, 25), 0x0F);
-    EXPECT_EQ(options.Attr(4, 25), 0x07);
-    EXPECT_EQ(options.Attr(16, 25), 0x0F);
-    EXPECT_EQ(options.Attr(22, 25), 0x07);
+    // The keys on row 25 in white, what they do in grey.
+    EXPECT_TRUE(MatchesGolden(options, "installer_options"));
     EXPECT_EQ(run.screen.Dump(), std::string(kStartLine) + std::string(25, '\n'));
     EXPECT_TRUE(run.screen.cursor_visible);
     EXPECT_TRUE(fs::is_empty(drive_c));

@@ -4,11 +4,13 @@
 #include "fixture.h"
 #include "installer/options.h"
 #include "platform/runner/scenario.h"
+#include "tests/support/screen_golden.h"
 
 namespace installer_test {
 namespace {
 
 using pc::Scenario;
+using testsupport::MatchesGolden;
 namespace keys = pc::keys;
 
 const char* const kHelp1[] = {
@@ -36,31 +38,10 @@ TEST_F(Installer, OptionsScreenAtStart) {
   Scenario s;
   ToOptions(s).Do([&] { o = pc::CaptureScreen(); });
   Run(s);
-  // Help panel: double frame on green, the four lines of row 1 in white.
-  EXPECT_EQ(o.Text(3, 2, 1), "╔");
-  EXPECT_EQ(o.Text(77, 7, 1), "╝");
-  EXPECT_EQ(o.Attr(3, 2), 0x20);
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(o.Text(4, 3 + i, 73),
-              std::string(kHelp1[i]) +
-                  std::string(73 - pc::ShortString::FromUtf8(kHelp1[i]).size(), ' '));
-  }
-  EXPECT_EQ(o.Attr(4, 3), 0x2F);
-  // Options window and its title.
-  EXPECT_EQ(o.Text(15, 10, 1), "╔");
-  EXPECT_EQ(o.Text(70, 22, 1), "╝");
-  EXPECT_EQ(o.Attr(15, 10), 0x30);
-  EXPECT_NE(o.Row(10).find(" Опции установки пакета \"КВАЛИКС\" "), std::string::npos);
-  // Menu lines of 53 cells at rows 12..20, row 1 highlighted.
-  EXPECT_EQ(o.Text(17, 12, 53), Pad(" Работа с локальной сетью .......  установлена", 53));
-  EXPECT_EQ(o.Text(17, 14, 53), Pad(" Установка примеров тестов ......  да", 53));
-  EXPECT_EQ(o.Text(17, 16, 34), " Ф,И,О администратора ........... ");
-  EXPECT_EQ(Value(o, 3), std::string(19, ' '));
-  EXPECT_EQ(o.Text(17, 18, 53), Pad(" Путь к каталогу преподавателя  = c:\\TEST_ADM", 53));
-  EXPECT_EQ(o.Text(17, 20, 53), Pad(" Путь к каталогу пользователя   = c:\\TEST_USR", 53));
-  EXPECT_EQ(o.Attr(17, 12), 0x1E);
-  EXPECT_EQ(o.Attr(69, 12), 0x1E);
-  EXPECT_EQ(o.Attr(17, 14), 0x3F);
+  // The help panel: double frame on green, the four lines of row 1 in white.
+  // The options window with its title; menu lines of 53 cells at rows
+  // 12..20, row 1 highlighted.
+  EXPECT_TRUE(MatchesGolden(o, "installer_options"));
   EXPECT_FALSE(o.cursor_visible);
 }
 
@@ -130,12 +111,9 @@ TEST_F(Installer, PromptWindowAndField) {
   pc::Screen after;
   s.Do([&] { after = pc::CaptureScreen(); });
   Run(s);
-  EXPECT_EQ(p.Text(16, 15, 1), "┌");
-  EXPECT_EQ(p.Text(66, 18, 1), "┘");
-  EXPECT_EQ(p.Attr(16, 15), 0x7F);
-  EXPECT_EQ(p.Attr(17, 16), 0x70);
-  EXPECT_NE(p.Row(15).find(" Введите Ваше имя :"), std::string::npos);
-  EXPECT_EQ(p.Attr(27, 17), 0x3F);  // the field's text cells, white on cyan
+  // The prompt's single frame, white on grey, over the options screen; the
+  // field's text cells white on cyan.
+  EXPECT_TRUE(MatchesGolden(p, "installer_prompt"));
   EXPECT_TRUE(p.cursor_visible);
   EXPECT_EQ(Value(after, 3), Pad("Иванова А.П.", 19));
   EXPECT_FALSE(after.cursor_visible);

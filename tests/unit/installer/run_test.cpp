@@ -10,11 +10,13 @@
 #include "platform/dos/system.h"
 #include "platform/machine.h"
 #include "platform/runner/scenario.h"
+#include "tests/support/screen_golden.h"
 
 namespace installer_test {
 namespace {
 
 using pc::Scenario;
+using testsupport::MatchesGolden;
 namespace keys = pc::keys;
 
 const std::string kDozorn = "c:\\TEST_USR\r\nc:\\TEST_USR\\TestOut\r\n";
@@ -87,16 +89,10 @@ TEST_F(Installer, ProgressLogAndWindow) {
   ToOptions(s);
   Install(s).WaitFor("Ошибка ввода/вывода").Do([&] { log = pc::CaptureScreen(); });
   Run(s);
-  EXPECT_EQ(log.Text(16, 15, 1), "╔");
-  EXPECT_EQ(log.Text(64, 20, 1), "╝");
-  EXPECT_EQ(log.Attr(60, 15), 0x5F);  // left of column 51 lies the box's shadow
-  EXPECT_NE(log.Row(15).find(" Идет установка системы \"КВАЛИКС\" "), std::string::npos);
-  EXPECT_EQ(log.Attr(65, 16), 0x08);  // shadow
-  // The newest line at the bottom, older ones scrolled up above it.
-  EXPECT_EQ(log.Text(17, 19, 20), "      klyuchar.$$$  ");
-  EXPECT_EQ(log.Text(17, 18, 20), "      Primer4.ini . ");
-  EXPECT_EQ(log.Text(17, 16, 20), "      Primer4.tst . ");
-  EXPECT_EQ(log.Attr(23, 18), 0x5E);
+  // The install window (white on magenta, its title, a shadow) with the log:
+  // the newest line at the bottom, older ones scrolled up above it; the
+  // error box's shadow over its left part.
+  EXPECT_TRUE(MatchesGolden(log, "installer_progress_log"));
 }
 
 TEST_F(Installer, DirectoryTypedWithBlanksAndATrailingBackslashIsNormalised) {
@@ -133,16 +129,10 @@ TEST_F(Installer, MissingFileStopsTheRunAndASecondRunSucceeds) {
   pc::HeadlessRun run = Run(s);
   EXPECT_EQ(between, (std::vector<std::string>{"Tvorek.exe", "Pultor.exe", "Dozorn.exe",
                                                "Klyuchar.exe", "Karvelo.exe", "Sprav.exe"}));
-  // The red box: columns 3..48, rows 10..14, the message on row 12 from column 5.
-  EXPECT_EQ(box.Text(5, 12, 41), "Ошибка ввода/вывода. Установка прервана !");
-  EXPECT_EQ(box.Text(4, 12, 1), " ");
-  EXPECT_EQ(box.Attr(5, 12), 0x4F);
-  EXPECT_EQ(box.Attr(3, 10), 0x47);
-  EXPECT_EQ(box.Attr(48, 14), 0x47);
-  EXPECT_EQ(box.Attr(50, 15), 0x08);
-  // Rows 1 to 6 in the log: the oldest scrolled out, Sprav.exe without a dot.
-  EXPECT_EQ(box.Text(17, 16, 19), "      Dozorn.exe . ");
-  EXPECT_EQ(box.Text(17, 19, 17), "      Sprav.exe  ");
+  // The red box: columns 3..48, rows 10..14, the message on row 12 from
+  // column 5. Rows 1 to 6 in the log: the oldest scrolled out, Sprav.exe
+  // without a dot.
+  EXPECT_TRUE(MatchesGolden(box, "installer_io_error"));
   // Result 1: back on the options screen, the install window gone.
   EXPECT_FALSE(after.Contains("Идет установка"));
   EXPECT_FALSE(after.Contains("Ошибка ввода/вывода"));
