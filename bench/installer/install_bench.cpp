@@ -15,19 +15,11 @@
 
 #include "installer/installer.h"
 #include "platform/runner/scenario.h"
+#include "tests/support/installer_table.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const kTable[] = {
-    "Tvorek.exe",  "Pultor.exe",  "Dozorn.exe",  "Klyuchar.exe", "Karvelo.exe", "Sprav.exe",
-    "Tvorek.ddd",  "Pultor.ddd",  "Dozorn.ddd",  "Litt.Chr",     "Tscr.Chr",    "Sans.Chr",
-    "EgaVga.Bgi",  "Doz_01.pic",  "Doz_02.pic",  "Doz_03.pic",   "Doz_04.pic",  "Ekran.pic",
-    "Vnutrek.exe", "Prohod.exe",  "Prohod.sps",  "Primer1.frm",  "Primer1.tst", "Primer1.res",
-    "Primer1.ini", "Primer2.frm", "Primer2.tst", "Primer2.res",  "Primer2.ini", "Primer3.frm",
-    "Primer3.tst", "Primer3.res", "Primer3.ini", "Primer4.frm",  "Primer4.tst", "Primer4.res",
-    "Primer4.ini", "klyuchar.$$$"};
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -44,7 +36,7 @@ void MakeDistribution(const fs::path& dir, std::uintmax_t total) {
   for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 31 + i / 7);
   for (std::size_t i = 0; i < 38; ++i) {
     auto size = static_cast<std::uintmax_t>(static_cast<double>(total) * weight[i] / sum);
-    std::ofstream out(dir / kTable[i], std::ios::binary | std::ios::trunc);
+    std::ofstream out(dir / testsupport::kInstallerFiles[i], std::ios::binary | std::ios::trunc);
     for (std::uintmax_t left = size; left > 0;) {
       const std::size_t n = left < block.size() ? static_cast<std::size_t>(left) : block.size();
       out.write(block.data(), static_cast<std::streamsize>(n));

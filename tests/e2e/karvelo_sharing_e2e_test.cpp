@@ -18,9 +18,13 @@
 
 #include "tests/e2e/harness.h"
 #include "tests/support/files.h"
+#include "tests/support/locks.h"
 #include "tests/support/scratch.h"
 
 namespace {
+
+using testsupport::LockedByOther;
+using testsupport::LockHolder;
 
 namespace fs = std::filesystem;
 using e2e::Key;
@@ -44,42 +48,6 @@ std::string Records(std::uint32_t n, std::uint32_t seed) {
 
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
-
-// Someone else's lock on a file, as another collector holds it.
-class OtherHolder {
- public:
-  explicit OtherHolder(const fs::path& path) : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    locked_ = fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &lock) == 0;
-  }
-  ~OtherHolder() { Release(); }
-  OtherHolder(const OtherHolder&) = delete;
-  OtherHolder& operator=(const OtherHolder&) = delete;
-  bool locked() const { return locked_; }
-  void Release() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-  bool locked_ = false;
-};
-
-// True while some open file holds a lock on the file: the collector under
-// test has reached it.
-bool LockedByOther(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct flock probe {};
-  probe.l_type = F_RDLCK;
-  probe.l_whence = SEEK_SET;
-  const bool locked = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
-  ::close(fd);
-  return locked;
-}
 
 class KarveloSharingE2E : public ::testing::Test {
  protected:
@@ -142,7 +110,7 @@ TEST_F(KarveloSharingE2E, TwoCollectorsOnOneCentralFileKeepEveryRecord) {
 TEST_F(KarveloSharingE2E, LockHeldByAnotherMakesTheTransferWaitThenGiveUp) {
   WriteBytes(Central(), Records(5, 100));
   WriteBytes(Floppy() / "prohod.out", Records(3, 1));
-  OtherHolder other(Central());
+  LockHolder other(Central());
   ASSERT_TRUE(other.locked());
   auto s = Start();
   ASSERT_TRUE(MainScreen(*s)) << s->Dump();
@@ -164,7 +132,7 @@ TEST_F(KarveloSharingE2E, LockHeldByAnotherMakesTheTransferWaitThenGiveUp) {
 TEST_F(KarveloSharingE2E, SigtermWhileWaitingForTheLockEndsPromptly) {
   WriteBytes(Central(), Records(5, 100));
   WriteBytes(Floppy() / "prohod.out", Records(3, 1));
-  OtherHolder other(Central());
+  LockHolder other(Central());
   auto s = Start();
   ASSERT_TRUE(MainScreen(*s)) << s->Dump();
   s->Press(Key::kEnter);
@@ -238,7 +206,7 @@ TEST_F(KarveloSharingE2E, LinksAndChangedFloppies) {
   // while the transfer waits for the central file.
   WriteBytes(floppy_file, Records(3, 1));
   {
-    OtherHolder other(Central());
+    LockHolder other(Central());
     s->Press(Key::kEnter);
     ASSERT_TRUE(s->WaitUntil([&] { return LockedByOther(floppy_file); })) << s->Dump();
     fs::rename(Floppy(), root_ / "floppy1.old");

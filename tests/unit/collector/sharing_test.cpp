@@ -10,37 +10,17 @@
 
 #include "fixture.h"
 #include "platform/runner/scenario.h"
+#include "tests/support/locks.h"
 
 namespace karvelo_test {
 namespace {
 
+using testsupport::LockedByOther;
+using testsupport::LockHolder;
+
 using namespace std::chrono_literals;
 using pc::Scenario;
 namespace keys = pc::keys;
-
-// Another collector's hold on a file: an exclusive lock on an open file
-// description of its own, as the kernel sees a second process's.
-class OtherHolder {
- public:
-  explicit OtherHolder(const fs::path& path) : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    locked_ = fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &lock) == 0;
-  }
-  ~OtherHolder() { Release(); }
-  OtherHolder(const OtherHolder&) = delete;
-  OtherHolder& operator=(const OtherHolder&) = delete;
-  bool locked() const { return locked_; }
-  void Release() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-  bool locked_ = false;
-};
 
 constexpr const char* kReadFailure = "не может быть прочитан";
 constexpr const char* kDeleteFailure = "не может быть удален";
@@ -56,7 +36,7 @@ class Sharing : public Collector {
 };
 
 TEST_F(Sharing, TransferWaitsForTheCentralFileAndAppendsWhenItIsFree) {
-  auto other = std::make_unique<OtherHolder>(central());
+  auto other = std::make_unique<LockHolder>(central());
   ASSERT_TRUE(other->locked());
   Scenario s;
   s.WaitFor(" Конец работы ").Press(keys::kEnter).Pass(10s);
@@ -82,7 +62,7 @@ TEST_F(Sharing, FileHeldTooLongGivesUpCleanly) {
     SCOPED_TRACE(path.string());
     WriteBytes(central(), Records(5, 1));
     WriteBytes(floppy_file(), Records(3, 2));
-    OtherHolder other(path);
+    LockHolder other(path);
     ASSERT_TRUE(other.locked());
     pc::Screen message;
     Scenario s;
@@ -99,7 +79,7 @@ TEST_F(Sharing, FileHeldTooLongGivesUpCleanly) {
 
 // A stop request while waiting ends the program at once, with nothing lost.
 TEST_F(Sharing, StopWhileWaitingForTheLock) {
-  OtherHolder other(central());
+  LockHolder other(central());
   ASSERT_TRUE(other.locked());
   Scenario s;
   s.WaitFor(" Конец работы ").Press(keys::kEnter).Pass(2s).Signal(SIGTERM);
@@ -124,7 +104,7 @@ TEST_F(Sharing, RecordsAppendedByOthersSinceStartUpAreKept) {
 // A second collector given the same floppy waits for the first; when the
 // first has deleted the file, the second finds it gone.
 TEST_F(Sharing, SameFloppyInTwoCollectorsIsCopiedOnce) {
-  auto other = std::make_unique<OtherHolder>(floppy_file());
+  auto other = std::make_unique<LockHolder>(floppy_file());
   Scenario s;
   s.WaitFor(" Конец работы ").Press(keys::kEnter).Pass(3s);
   s.Do([&] {
@@ -171,7 +151,7 @@ TEST_F(Sharing, FloppyChangedDuringTheTransferKeepsItsNewFile) {
     SCOPED_TRACE(c.what);
     WriteBytes(central(), Records(5, 1));
     WriteBytes(floppy_file(), Records(3, 2));
-    auto other = std::make_unique<OtherHolder>(central());
+    auto other = std::make_unique<LockHolder>(central());
     Scenario s;
     s.WaitFor(" Конец работы ").Press(keys::kEnter).Pass(1s);
     s.Do([&] {
