@@ -26,7 +26,9 @@ constexpr std::array<FontTableRow, 10> kFreshFontTable = {{
 
 // Start values of the idle effect (100 stars, off); the idle effect's module
 // fills this in.
-void SetIdleSaverStartValues() { SetIdleSaver(100, 0); }
+void SetIdleSaverStartValues() {
+  SetIdleSaver(100, 0);
+}
 }  // namespace
 
 std::array<FontTableRow, 10> FontTable = kFreshFontTable;

@@ -19,6 +19,8 @@
 
 namespace pc {
 
+// Sixteen characters a row, as the code page is printed.
+// clang-format off
 inline constexpr std::array<char32_t, 256> kCp866ToUnicode = {
     // 00h-1Fh: the PC glyphs of the control codes.
     U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
@@ -42,6 +44,7 @@ inline constexpr std::array<char32_t, 256> kCp866ToUnicode = {
     U'р', U'с', U'т', U'у', U'ф', U'х', U'ц', U'ч', U'ш', U'щ', U'ъ', U'ы', U'ь', U'э', U'ю', U'я',
     U'Ё', U'ё', U'Є', U'є', U'Ї', U'ї', U'Ў', U'ў', U'°', U'∙', U'·', U'√', U'№', U'¤', U'■', U'\u00A0',
 };
+// clang-format on
 
 // The CP866 byte for a Unicode character. Control characters below 20h map to
 // themselves (a typed Enter or Tab is the control code, not the glyph); the
@@ -103,9 +106,7 @@ class ShortString {
   constexpr std::uint8_t back() const { return len_ ? data_[len_ - 1] : 0; }
   constexpr const std::uint8_t* begin() const { return data_.data(); }
   constexpr const std::uint8_t* end() const { return data_.data() + len_; }
-  std::string_view bytes() const {
-    return {reinterpret_cast<const char*>(data_.data()), len_};
-  }
+  std::string_view bytes() const { return {reinterpret_cast<const char*>(data_.data()), len_}; }
 
   constexpr void Push(std::uint8_t c) {
     if (len_ < kMax) data_[len_++] = c;

@@ -26,7 +26,9 @@ bool MouseReset(std::uint16_t& buttons) {
   return r.ax != 0;
 }
 
-void ResetClickLatch() { g_click_latch = false; }
+void ResetClickLatch() {
+  g_click_latch = false;
+}
 
 void MouseShow() {
   if (MousePresent) pc::MouseDriverShow();
@@ -36,9 +38,15 @@ void MouseHide() {
   if (MousePresent) pc::MouseDriverHide();
 }
 
-std::uint16_t MouseX() { return static_cast<std::uint16_t>(pc::MouseDriverQuery().cx / 2); }
-std::uint16_t MouseY() { return pc::MouseDriverQuery().dx; }
-std::uint16_t MouseButtons() { return pc::MouseDriverQuery().bx; }
+std::uint16_t MouseX() {
+  return static_cast<std::uint16_t>(pc::MouseDriverQuery().cx / 2);
+}
+std::uint16_t MouseY() {
+  return pc::MouseDriverQuery().dx;
+}
+std::uint16_t MouseButtons() {
+  return pc::MouseDriverQuery().bx;
+}
 
 void MouseState(std::uint16_t& x, std::uint16_t& y, std::uint16_t& buttons) {
   x = MouseX();
@@ -46,9 +54,17 @@ void MouseState(std::uint16_t& x, std::uint16_t& y, std::uint16_t& buttons) {
   buttons = MouseButtons();
 }
 
-bool MouseAnyButton() { return MouseButtons() != 0; }
-bool MouseNoButton() { return MouseButtons() == 0; }
-bool MouseLeftClick() { return ButtonClick(1); }
-bool MouseRightClick() { return ButtonClick(2); }
+bool MouseAnyButton() {
+  return MouseButtons() != 0;
+}
+bool MouseNoButton() {
+  return MouseButtons() == 0;
+}
+bool MouseLeftClick() {
+  return ButtonClick(1);
+}
+bool MouseRightClick() {
+  return ButtonClick(2);
+}
 
 }  // namespace tui

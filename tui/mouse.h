@@ -21,8 +21,8 @@ bool MouseReset(std::uint16_t& buttons);
 void MouseShow();
 void MouseHide();
 // Function 03h (the driver is asked whether or not MousePresent is set).
-std::uint16_t MouseX();  // CX / 2
-std::uint16_t MouseY();  // DX
+std::uint16_t MouseX();        // CX / 2
+std::uint16_t MouseY();        // DX
 std::uint16_t MouseButtons();  // BX: bit 0 left, 1 right, 2 middle
 void MouseState(std::uint16_t& x, std::uint16_t& y, std::uint16_t& buttons);
 bool MouseAnyButton();

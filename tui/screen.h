@@ -50,8 +50,7 @@ void DrawCharFrame(std::uint8_t ch, int left, int top, int right, int bottom);
 void PaintAttrRun(int direction, int column, int row, int length, std::uint8_t ink,
                   std::uint8_t paper);
 // PaintAttrRun(1, left, row, |right - left| + 1, ...) for each row top..bottom.
-void PaintAttrRect(int left, int top, int right, int bottom, std::uint8_t ink,
-                   std::uint8_t paper);
+void PaintAttrRect(int left, int top, int right, int bottom, std::uint8_t ink, std::uint8_t paper);
 
 // Interrupt 10h function 01h.
 void SetCursorShape(std::uint8_t start_line, std::uint8_t end_line);

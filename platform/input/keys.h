@@ -47,11 +47,19 @@ constexpr BiosKey F(int n) {
                  : BiosKey{0, static_cast<std::uint8_t>(122 + n)};
 }
 // Shift-F1..F10 are 84..93, Ctrl-F1..F10 94..103, Alt-F1..F10 104..113.
-constexpr BiosKey ShiftF(int n) { return {0, static_cast<std::uint8_t>(83 + n)}; }
-constexpr BiosKey CtrlF(int n) { return {0, static_cast<std::uint8_t>(93 + n)}; }
-constexpr BiosKey AltF(int n) { return {0, static_cast<std::uint8_t>(103 + n)}; }
+constexpr BiosKey ShiftF(int n) {
+  return {0, static_cast<std::uint8_t>(83 + n)};
+}
+constexpr BiosKey CtrlF(int n) {
+  return {0, static_cast<std::uint8_t>(93 + n)};
+}
+constexpr BiosKey AltF(int n) {
+  return {0, static_cast<std::uint8_t>(103 + n)};
+}
 // A character key (CP866 code); the scan code is not used by the programs.
-constexpr BiosKey Char(std::uint8_t cp866) { return {cp866, 0}; }
+constexpr BiosKey Char(std::uint8_t cp866) {
+  return {cp866, 0};
+}
 }  // namespace keys
 
 }  // namespace pc

@@ -26,8 +26,10 @@ TEST_F(Screen, LineFramesByStyle) {
     const char* top;
     const char* middle;
     const char* bottom;
-  } cases[] = {{1, "╔══╗", "║  ║", "╚══╝"}, {0, "┌──┐", "│  │", "└──┘"},
-               {2, "┌──┐", "│  │", "└──┘"}, {3, "┌──┐", "│  │", "└──┘"}};
+  } cases[] = {{1, "╔══╗", "║  ║", "╚══╝"},
+               {0, "┌──┐", "│  │", "└──┘"},
+               {2, "┌──┐", "│  │", "└──┘"},
+               {3, "┌──┐", "│  │", "└──┘"}};
   for (const Case& c : cases) {
     pc::ResetMachine();
     DrawLineFrame(c.style, 3, 2, 6, 4);
@@ -110,7 +112,10 @@ TEST(Strings, IntToText) {
   struct Case {
     std::int32_t v;
     const char* text;
-  } cases[] = {{0, "0"}, {-5, "-5"}, {17142, "17142"}, {2147483647, "2147483647"},
+  } cases[] = {{0, "0"},
+               {-5, "-5"},
+               {17142, "17142"},
+               {2147483647, "2147483647"},
                {-2147483647 - 1, "-2147483648"}};
   for (auto c : cases) EXPECT_EQ(IntToText(c.v).ToUtf8(), c.text);
 }
@@ -134,7 +139,8 @@ TEST(Strings, NormalizePath) {
       {"a\\\\\\b", "a\\b"},
       {"\\\\", "\\"},  // one removed at the end, nothing doubled is left
   };
-  for (auto c : cases) EXPECT_EQ(NormalizePath(ShortString::FromUtf8(c.in)).ToUtf8(), c.out) << c.in;
+  for (auto c : cases)
+    EXPECT_EQ(NormalizePath(ShortString::FromUtf8(c.in)).ToUtf8(), c.out) << c.in;
 }
 
 TEST(Longs, MaxMin) {
