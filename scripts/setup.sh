@@ -18,6 +18,8 @@ packages=(
   clang libclang-rt-14-dev                        # libFuzzer fuzz targets
   clang-format                                    # one code style
   tmux                                            # trying the programs by hand
+  dpkg-dev                                        # the Debian package: dependencies from the binaries (dpkg-shlibdeps)
+  man-db lintian                                  # the package's test: man pages and the package checked
 )
 
 missing=()
