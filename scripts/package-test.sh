@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package in a configured and built build directory, unpacks
 # it into a scratch root and tries what it holds: karvelo's help screen on the
-# headless front-end, every manual page without a warning from man, and
-# lintian where it is installed.
+# headless front-end, every manual page without a warning from man, and no
+# error or warning from lintian where it is installed.
 #   scripts/package-test.sh BUILD_DIR
 # Exit code 0 when all passed, 77 when a needed tool is missing, 1 otherwise.
 set -euo pipefail
@@ -63,9 +63,9 @@ for cmd in "$root"/usr/bin/*; do
 done
 
 if command -v lintian >/dev/null; then
-  # Errors fail the test; warnings are shown.
+  # Errors and warnings fail the test; the overrides shipped in the package
+  # are applied.
   lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
-  cat "$work/lintian.log"
-  ! grep -q '^E:' "$work/lintian.log" || fail "lintian reports errors"
+  ! grep -q '^[EW]:' "$work/lintian.log" || { cat "$work/lintian.log" >&2; fail "lintian complains"; }
 fi
 echo "package-test: $(basename "$deb") holds 4 commands and $pages manual pages; all passed"
