@@ -16,7 +16,10 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +120,11 @@ struct Process {
   // in by a front-end (platform/frontend.h). Not owned; nullptr while nothing
   // shows the machine.
   Frontend* frontend = nullptr;
+
+  // The merged settings (platform/runner/settings.h), handed over by the
+  // runner once at start; nullopt when nothing was, and then the DOS layer
+  // reads the environment at each access.
+  std::optional<std::map<std::string, std::string, std::less<>>> settings;
 };
 
 // Changes whenever anything a front-end shows changes: the text page, the

@@ -5,11 +5,15 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "platform/dos/files.h"
 #include "platform/dos/host_files.h"
+#include "platform/dos/removable.h"
+#include "platform/machine.h"
 
 namespace pc {
 namespace dosfs {
@@ -29,14 +33,27 @@ constexpr bool IsBadNameByte(std::uint8_t c) {
          c == '|';
 }
 
+// A setting by name: from the settings the runner handed over when it did,
+// else from the environment; nullptr when unset.
+const char* Setting(const std::string& name) {
+  const auto& settings = TheProcess().settings;
+  if (!settings) return std::getenv(name.c_str());
+  auto it = settings->find(name);
+  return it == settings->end() ? nullptr : it->second.c_str();
+}
+
 // The host directory of drive letter (upper case). Drive C: without a setting
-// is $HOME/.kvaliks/c, made on first use; any other drive without a setting,
-// or whose directory is missing, is not ready.
+// is $HOME/.kvaliks/c, made on first use; A: without one is "removable", the
+// medium the desktop has mounted (removable.h); any other drive without a
+// setting, or whose directory is missing, is not ready.
 int DriveRoot(char letter, fs::path& root) {
-  char name[] = "KVALIKS_DRIVE_?";
-  name[sizeof(name) - 2] = letter;
-  const char* value = std::getenv(name);
-  if (value != nullptr && *value != '\0') {
+  const char* value = Setting(std::string("KVALIKS_DRIVE_") + letter);
+  if ((value == nullptr || *value == '\0') && letter == 'A') value = "removable";
+  if (value != nullptr && std::string_view(value) == "removable") {
+    auto medium = MountedMedium(Setting("KVALIKS_MEDIA_DIRS"));
+    if (!medium) return kDosDriveNotReady;
+    root = *medium;
+  } else if (value != nullptr && *value != '\0') {
     root = value;
   } else if (letter == 'C') {
     const char* home = std::getenv("HOME");

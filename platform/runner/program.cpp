@@ -76,7 +76,14 @@ ProgramResult RunProgramOn(Frontend& frontend, std::vector<std::string> args, Pr
 
 int RunProgram(int argc, char** argv, ProgramEntry entry) {
   std::vector<std::string> args(argv, argv + argc);
-  const RunSettings settings = ReadRunSettings();
+  std::vector<std::string> problems;
+  SettingsMap merged = LoadSettings(problems);
+  if (!problems.empty()) {
+    for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+    return 2;
+  }
+  const RunSettings settings = SettingsFrom(merged);
+  TheProcess().settings = std::move(merged);
   std::unique_ptr<Frontend> frontend;
   if (settings.display == "terminal") {
     frontend = MakeTerminalFrontend(settings.graphics);

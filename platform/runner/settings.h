@@ -1,16 +1,36 @@
-// The settings of a run of a program, read from the environment once, at
-// start-up, by the runner (program.h). The DOS layer reads the drive
-// mappings itself (platform/dos/files.h).
+// The settings of a run of a program, read once, at start-up, by the runner
+// (program.h), from two settings files and the environment:
+//
+//   /etc/kvaliks/settings               the system's (KVALIKS_SYSTEM_SETTINGS
+//                                       names another file, for tests)
+//   $XDG_CONFIG_HOME/kvaliks/settings   the user's (default ~/.config/...)
+//   the environment                     KVALIKS_* variables
+//
+// each overriding the one before. A file holds one "NAME = value" a line,
+// named as the environment variables are; '#' starts a comment line; blank
+// lines and blanks around the name and the value do not count. A missing file
+// is no error; an unreadable one, a line without '=', an unknown name, a name
+// given twice in one file or a bad value is, reported as "file:line: what".
+// The environment's values are taken as given, as they always were.
 //
 // - KVALIKS_DISPLAY: "terminal" (also when unset or empty), "headless" or
 //   "window";
 // - KVALIKS_MOUSE: "off", "0", "no" or "false" runs without a mouse driver;
-//   anything else, or unset, installs it;
+//   anything else, or unset, installs it (a file says on/off, 1/0, yes/no or
+//   true/false);
 // - KVALIKS_GRAPHICS: "sixel" or "blocks" forces the terminal's form of the
-//   graphics screen; passed to the terminal front-end as given.
+//   graphics screen; passed to the terminal front-end as given;
+// - KVALIKS_DRIVE_A .. KVALIKS_DRIVE_Z: a drive's host directory (absolute
+//   in a file), or "removable" (platform/dos/removable.h);
+// - KVALIKS_MEDIA_DIRS: where the desktop mounts removable media, absolute
+//   directories separated by ':'.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace pc {
 
@@ -20,8 +40,26 @@ struct RunSettings {
   std::string graphics;
 };
 
+// Settings by name, e.g. "KVALIKS_DRIVE_A" -> "/media/stick".
+using SettingsMap = std::map<std::string, std::string, std::less<>>;
+
+// Whether name is a setting this system knows.
+bool IsKnownSetting(std::string_view name);
+
+// Parses the text of one settings file into out (a name already in out is
+// replaced); file names the file in the messages. Returns one
+// "file:line: what is wrong" a bad line; out is left as it was when any.
+std::vector<std::string> ParseSettings(std::string_view text, std::string_view file,
+                                       SettingsMap& out);
+
+// The merged settings: the system file, the user's file, the environment.
+// errors receives every problem found; the settings are only to be used when
+// it stays empty.
+SettingsMap LoadSettings(std::vector<std::string>& errors);
+
 // From the values as the environment holds them (nullptr when unset).
 RunSettings SettingsFrom(const char* display, const char* mouse, const char* graphics);
+RunSettings SettingsFrom(const SettingsMap& settings);
 RunSettings ReadRunSettings();
 
 // Whether KVALIKS_MOUSE (value or nullptr) leaves the mouse on.

@@ -1,6 +1,7 @@
 kvaliks_gtest(platform_tests
   ${CMAKE_CURRENT_LIST_DIR}/cp866_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platform_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/signal_roles_test.cpp)
 target_link_libraries(platform_tests PRIVATE runner)
 
