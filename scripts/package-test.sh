@@ -44,8 +44,10 @@ done
 [ ! -e "$root/usr/share/kvaliks/distribution/.complete" ] || fail "the build's stamp was installed"
 
 # karvelo without a parameter shows its help screen and ends on the first key;
-# headless, the screen is printed when it first waits, and no key comes.
-help=$(cd "$work" && KVALIKS_DISPLAY=headless timeout 20 "$root/usr/bin/karvelo" </dev/null) ||
+# headless, the screen is printed when it first waits, and no key comes. No
+# settings file of the machine or the user is read.
+help=$(cd "$work" && XDG_CONFIG_HOME=$work/config KVALIKS_SYSTEM_SETTINGS=$work/no-settings \
+  KVALIKS_DISPLAY=headless timeout 20 "$root/usr/bin/karvelo" </dev/null) ||
   fail "karvelo's help screen ended with exit code $?"
 for text in 'Karvelo: копирование результатов тестирования пакета КВАЛИКС' \
             'Например: Karvelo a:\database\testout' 'ДЛЯ ВЫХОДА НАЖМИТЕ ЛЮБУЮ КЛАВИШУ'; do
