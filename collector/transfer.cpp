@@ -15,7 +15,7 @@ using namespace tui;
 
 namespace {
 
-// Records moved per read and write; the progress line still counts each one.
+// Records moved per read and write, and counted on the progress line at once.
 constexpr std::size_t kChunkRecords = 2048;
 
 // " Скопировано :" n " из " total at column 1 of row 2. While the number
@@ -106,8 +106,11 @@ bool AppendRecords(KarveloState& s, pc::RecordFile& source, std::int64_t target_
     std::size_t written = 0;
     const int wrote =
         got > 0 ? s.target.Write(std::span(buffer).first(got * kRecordSize), written) : pc::kDosOk;
-    for (std::size_t i = 0; i < written; ++i) {
-      ++s.record_number;
+    // The progress line is drawn once per block of records: between two
+    // presents of the screen only the last count can ever be seen, and the
+    // count shown after the block is the one of its last record.
+    if (written > 0) {
+      s.record_number += static_cast<std::int64_t>(written);
       ShowProgress(s);
     }
     if (read != pc::kDosOk || wrote != pc::kDosOk || got < want || written < got) {
