@@ -104,6 +104,8 @@ struct PresentSchedule {
   std::int64_t last_output_present_ms = 0;  // coarse monotonic clock
   std::chrono::steady_clock::time_point last_empty_key_test{};
   bool last_poll_was_empty_key_test = false;
+  bool output_since_key_test = false;          // console output since the last empty keyboard test
+  std::uint64_t key_test_generation = 0;       // DisplayGeneration at the last empty keyboard test
   std::uint64_t poll_tick = 0;                 // one per keyboard test; paces the mouse queue
   std::uint64_t presented_generation = ~0ull;  // DisplayGeneration at the last present
 };

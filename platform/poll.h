@@ -7,9 +7,11 @@
 // - Every input poll (keyboard test, key read, mouse query), delay and tone
 //   presents what changed.
 // - Long output without polls presents at most every 16 ms (NoteOutput).
-// - A program that polls in a tight loop with nothing arriving is made to wait
-//   for input a few milliseconds at a time, so an idle menu costs next to
-//   nothing and a key still shows its effect at once.
+// - A program that polls in a tight loop with nothing arriving (no console
+//   output between its keyboard tests) is made to wait for input: 10 ms at a
+//   time while its screen changes, until just after the next whole second (at
+//   most 250 ms) while it stands still. An idle menu costs next to nothing, a
+//   key ends the wait at once, and a clock of seconds keeps its seconds.
 // - A stop requested from outside (a signal, the window closed) takes effect
 //   at the next input poll, never in the middle of a transfer or a copy: the
 //   program halts there. Long work that only reads or draws (the graphics
