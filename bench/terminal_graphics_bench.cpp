@@ -1,19 +1,22 @@
 // One terminal present of a graphics frame, in each form: the visual page
 // read from the planes and turned into the terminal's bytes (a sixel image
 // of 800 x 480 pixels, cells of 10 x 20; block characters, whole and as the
-// change from the previous frame). Counters: bytes per frame.
+// change from the previous frame). Counters: bytes per frame. The encoders
+// alone, ours beside libsixel's, on the same scaled frames.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdint>
 
 #include "platform/display/terminal/terminal_graphics.h"
+#include "platform/display/terminal/terminal_sixel.h"
 #include "platform/graph/ega.h"
 #include "platform/machine.h"
 
 namespace {
 
 using namespace pc::term;
+using pc::PageImage;
 
 void PutPixel(int x, int y, int colour) {
   auto& planes = pc::TheHardware().graph.ega.planes;
@@ -118,6 +121,47 @@ BENCHMARK_CAPTURE(Whole, blocks_picture, GraphicsKind::kBlocks, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Moving, sixel_stars, GraphicsKind::kSixel)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Moving, blocks_stars, GraphicsKind::kBlocks)->Unit(benchmark::kMillisecond);
+
+// One 800 x 480 image of the already scaled page, by each encoder.
+void Encoder(benchmark::State& state, bool ours, bool picture) {
+  pc::ResetMachine();
+  if (picture)
+    DrawPicture();
+  else
+    DrawStars(0);
+  const PageImage scaled = ScalePage(pc::ReadVisualPage(), 800, 480);
+  const auto palette = Palette();
+  SixelEncoder encoder;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    if (ours) {
+      const std::string& out = encoder.Encode(scaled, palette, false);
+      bytes = out.size();
+      benchmark::DoNotOptimize(out.data());
+    } else {
+      const std::string out = EncodeSixelWithLibsixel(scaled, palette);
+      bytes = out.size();
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK_CAPTURE(Encoder, ours_picture, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Encoder, libsixel_picture, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Encoder, ours_stars, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Encoder, libsixel_stars, false, false)->Unit(benchmark::kMillisecond);
+
+void Scale(benchmark::State& state) {
+  pc::ResetMachine();
+  DrawPicture();
+  const PageImage page = pc::ReadVisualPage();
+  PageImage scaled;
+  for (auto _ : state) {
+    ScalePageInto(page, 800, 480, scaled);
+    benchmark::DoNotOptimize(scaled.pixels.data());
+  }
+}
+BENCHMARK(Scale)->Unit(benchmark::kMillisecond);
 
 void ReadPage(benchmark::State& state) {
   pc::ResetMachine();

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/display/terminal/terminal_sixel.h"
-
 namespace pc::term {
 
 namespace {
@@ -97,8 +95,13 @@ std::string GraphicsPresenter::Frame(const PageImage& page, const std::array<Rgb
   std::string out;
   if (terminal_.kind == GraphicsKind::kSixel) {
     const auto [w, h] = SixelSize();
-    const std::string image = EncodeSixel(ScalePage(page, w, h), palette, terminal_.passthrough);
-    if (!image.empty()) out = "\x1b[H" + image;
+    ScalePageInto(page, w, h, scaled_);
+    const std::string& image = sixel_.Encode(scaled_, palette, terminal_.passthrough);
+    if (!image.empty()) {
+      out.reserve(image.size() + 3 + kDeviceAttributesQuery.size());
+      out = "\x1b[H";
+      out += image;
+    }
   } else {
     BlockPicture blocks = MakeBlockPicture(page, kPictureColumns, kPictureRows, terminal_.shapes);
     const std::array<std::uint8_t, 16> standard = StandardColours(palette);

@@ -29,6 +29,7 @@
 
 #include "platform/display/terminal/terminal_blocks.h"
 #include "platform/display/terminal/terminal_colours.h"
+#include "platform/display/terminal/terminal_sixel.h"
 #include "platform/graph/graph.h"
 
 namespace pc::term {
@@ -96,6 +97,8 @@ class GraphicsPresenter {
   PageImage shown_page_;
   std::array<Rgb, 16> shown_palette_{};
   BlockPicture shown_blocks_;
+  PageImage scaled_;  // the sixel image's pixels, reused
+  SixelEncoder sixel_;
   std::array<std::uint8_t, 16> shown_standard_{};
   Clock::time_point sent_at_{};
   bool awaiting_reply_ = false;

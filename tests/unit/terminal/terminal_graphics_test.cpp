@@ -6,6 +6,7 @@
 
 #include <array>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,57 @@ TEST(Sixel, StreamOfTheScaledPageWithTheSixteenColours) {
                   scaled.pixels[static_cast<std::size_t>(y * w + x)])
             << "pixel " << x << "," << y << " of " << w << "x" << h;
   }
+}
+
+// Random pages of every shape that matters (one column, heights that end in
+// a part band, long runs and single pixels) come back exactly, also from an
+// encoder that wrote a bigger image before; the library's encoder draws the
+// same pixels (where the height is whole bands: it fills out the last band).
+TEST(Sixel, RandomPagesComeBackExactly) {
+  std::mt19937 random(15);
+  SixelEncoder reused;
+  reused.Encode(Page(900, 500, 7), kPalette, false);
+  struct Shape {
+    int width, height, run;  // run: how many pixels in a row share a colour
+  };
+  for (const Shape& shape :
+       {Shape{1, 1, 1}, Shape{1, 13, 1}, Shape{7, 6, 1}, Shape{33, 17, 1}, Shape{64, 11, 5},
+        Shape{200, 35, 40}, Shape{317, 61, 3}, Shape{33, 18, 1}, Shape{320, 60, 4}}) {
+    for (int round = 0; round < 4; ++round) {
+      PageImage page = Page(shape.width, shape.height);
+      const int colours = round == 0 ? 2 : 16;  // few colours leave bands without some
+      for (int y = 0; y < shape.height; ++y) {
+        std::uint8_t colour = 0;
+        for (int x = 0; x < shape.width; ++x) {
+          if (x % shape.run == 0) colour = static_cast<std::uint8_t>(random() % colours);
+          Set(page, x, y, colour);
+        }
+      }
+      const std::string label = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+      const SixelImage fresh = ReadSixel(EncodeSixel(page, kPalette, false));
+      const SixelImage again = ReadSixel(reused.Encode(page, kPalette, false));
+      const SixelImage library = ReadSixel(EncodeSixelWithLibsixel(page, kPalette));
+      for (const SixelImage* img : {&fresh, &again, &library}) {
+        if (img == &library && shape.height % 6 != 0) continue;
+        ASSERT_EQ(img->error, "") << label << (img == &library ? " libsixel" : " ours");
+        ASSERT_EQ(img->width, shape.width) << label;
+        ASSERT_EQ(img->height, shape.height) << label;
+        const std::vector<int> want(page.pixels.begin(), page.pixels.end());
+        ASSERT_EQ(img->pixels, want) << label;
+      }
+    }
+  }
+}
+
+TEST(Sixel, ColourNumbersAboveFifteenNameTheirLowFourBits) {
+  PageImage page = Page(8, 6, 0x13);
+  Set(page, 2, 3, 0xFF);
+  const SixelImage img = ReadSixel(EncodeSixel(page, kPalette, false));
+  ASSERT_EQ(img.error, "");
+  EXPECT_EQ(img.pixels[2 + 3 * 8], 15);
+  EXPECT_EQ(img.pixels[0], 3);
+  EXPECT_EQ(EncodeSixel(Page(0, 0), kPalette, false), "");
+  EXPECT_EQ(EncodeSixel({4, 4, std::vector<std::uint8_t>(15)}, kPalette, false), "");
 }
 
 TEST(Sixel, ScalingTakesThePixelUnderEachMiddle) {
