@@ -8,7 +8,7 @@ idle_seconds=${2:-5}
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$build_dir" --target terminal_bench terminal_figures key_echo -j2 >/dev/null
+cmake --build "$build_dir" --target terminal_bench terminal_figures key_echo Karvelo -j2 >/dev/null
 cmake --build "$build_dir" --target terminal_graphics_bench graphics_figures graph_show -j2 >/dev/null
 echo "== terminal front-end in a pseudo-terminal"
 "$build_dir/bench/terminal_figures" "$idle_seconds"
@@ -18,7 +18,7 @@ echo "== graphics in the terminal: one present of a frame"
 "$build_dir/bench/terminal_graphics_bench" --benchmark_min_time=0.2 2>/dev/null
 echo "== graphics in the terminal: the star field in a pseudo-terminal"
 "$build_dir/bench/graphics_figures"
-cmake --build "$build_dir" --target bench_transfer bench_install graph_bench picture_bench -j2 >/dev/null
+cmake --build "$build_dir" --target bench_transfer bench_install installer graph_bench picture_bench -j2 >/dev/null
 echo "== Karvelo: one transfer beside cat + sync + rm"
 "$build_dir/bench/collector/bench_transfer"
 echo "== installer: 38 files of 50 MB beside cp -r + sync"

@@ -1,13 +1,15 @@
 // Figures of the terminal front-end, measured on key_echo in a
 // pseudo-terminal read by libvterm (tests/e2e/harness.h):
-// - CPU use of a program idling at an input poll loop (echo screen and a
-//   menu that polls keyboard and mouse as the programs' menus do);
+// - CPU use and wake-ups a second of a program idling at an input poll loop
+//   (echo screen, a menu that polls keyboard and mouse as the programs' menus
+//   do, and Karvelo at its main menu);
 // - key-to-screen latency: a key written to the terminal until its effect is
 //   on the emulated screen;
 // - bytes sent for one menu highlight move, and for the first full screen.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -32,16 +34,63 @@ double CpuNs(pid_t pid) {
   return ns;
 }
 
-double IdleCpuPercent(const std::vector<std::string>& argv, const char* ready, double seconds) {
-  e2e::Session s(argv);
-  if (!s.WaitForText(ready)) return -1;
+// Voluntary context switches of a process: one per wait that blocked.
+double Wakeups(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::atof(line.c_str() + 24);
+  return 0;
+}
+
+struct Idle {
+  double cpu_percent = -1;
+  double wakeups_per_second = -1;
+};
+
+Idle MeasureIdle(e2e::Session& s, double seconds) {
   s.Pump(e2e::Ms(500));
-  const double before = CpuNs(s.Pid());
+  const double cpu_before = CpuNs(s.Pid());
+  const double wake_before = Wakeups(s.Pid());
   const auto start = Clock::now();
   while (Clock::now() - start < std::chrono::duration<double>(seconds)) s.Pump(e2e::Ms(100));
-  const double after = CpuNs(s.Pid());
-  const double wall = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-  return 100.0 * (after - before) / wall;
+  const double cpu = CpuNs(s.Pid()) - cpu_before;
+  const double wake = Wakeups(s.Pid()) - wake_before;
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  return {100.0 * cpu / (wall * 1e9), wake / wall};
+}
+
+Idle IdleAt(const std::vector<std::string>& argv, const char* ready, double seconds) {
+  e2e::Session s(argv);
+  if (!s.WaitForText(ready)) return {};
+  return MeasureIdle(s, seconds);
+}
+
+// Karvelo at its main menu, with its drives in a scratch directory.
+Idle KarveloIdle(double seconds) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("figures-" + std::to_string(getpid()));
+  fs::create_directories(root / "a");
+  fs::create_directories(root / "b");
+  fs::create_directories(root / "c");
+  Idle idle;
+  {
+    e2e::SessionOptions o;
+    o.working_directory = root / "b";
+    o.env = {{"KVALIKS_DRIVE_A", (root / "a").string()},
+             {"KVALIKS_DRIVE_B", (root / "b").string()},
+             {"KVALIKS_DRIVE_C", (root / "c").string()}};
+    e2e::Session s({KARVELO_PATH, "a:"}, o);
+    if (s.WaitForTextAt(7, 25, "Для выхода из утилиты")) idle = MeasureIdle(s, seconds);
+  }
+  std::error_code ec;
+  fs::remove_all(root, ec);
+  return idle;
+}
+
+void PrintIdle(const char* what, Idle idle) {
+  std::printf("  %-22s %.3f%% of one core, %.1f wake-ups a second\n", what, idle.cpu_percent,
+              idle.wakeups_per_second);
 }
 
 // The floor on this machine: a process that does nothing but wait 10 ms at a
@@ -123,11 +172,11 @@ void HighlightBytes(int moves) {
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
-  std::printf(
-      "idle CPU at an input poll loop, %.0f s: echo screen %.3f%%, polling menu %.3f%% of one core"
-      " (target < 1%%)\n",
-      seconds, IdleCpuPercent({KEY_ECHO_PATH}, "key_echo ready", seconds),
-      IdleCpuPercent({KEY_ECHO_PATH, "menu"}, "menu ready", seconds));
+  std::printf("idle at an input poll loop, %.0f s (target: at most 0.1%%, 10 wake-ups a second)\n",
+              seconds);
+  PrintIdle("echo screen:", IdleAt({KEY_ECHO_PATH}, "key_echo ready", seconds));
+  PrintIdle("polling menu:", IdleAt({KEY_ECHO_PATH, "menu"}, "menu ready", seconds));
+  PrintIdle("Karvelo's main menu:", KarveloIdle(seconds));
   std::printf("  for comparison, a process that only waits 10 ms at a time: %.3f%%\n",
               FloorCpuPercent(seconds));
   Latency(200);

@@ -1,6 +1,8 @@
-// Time of one installation of the 38 files (headless, in-process), from F2
-// to the end of the run followed by a sync, beside the peer `cp -r` of the
-// same files and a `sync` in the same run. Prints seconds and the ratio.
+// Time of one installation of the 38 files, from F2 to the end of the run
+// followed by a sync, beside the peer `cp -r` of the same files and a `sync`
+// in the same run: headless (in-process, on the virtual clock) and the real
+// installer in a pseudo-terminal, which sees the platform's real waits.
+// Prints seconds and the ratios.
 //
 //   bench_install [megabytes]     (default: 50)
 #include <unistd.h>
@@ -15,6 +17,7 @@
 
 #include "installer/installer.h"
 #include "platform/runner/scenario.h"
+#include "tests/e2e/harness.h"
 #include "tests/support/installer_table.h"
 
 namespace fs = std::filesystem;
@@ -43,6 +46,38 @@ void MakeDistribution(const fs::path& dir, std::uintmax_t total) {
       left -= n;
     }
   }
+}
+
+// The installer in a pseudo-terminal: through the picture and the warning to
+// the options screen, then F2 until the path file is written, and a sync.
+// Returns seconds, or -1 if the run did not get there.
+double InTerminal(const fs::path& dist, const fs::path& c) {
+  e2e::SessionOptions o;
+  o.working_directory = dist;
+  o.env = {{"KVALIKS_DRIVE_C", c.string()}};
+  e2e::Session s({INSTALLER_PATH}, o);
+  bool warned = false;
+  for (int attempt = 0; attempt < 20 && !warned; ++attempt) {
+    s.Pump(e2e::Ms(300));
+    s.Press(e2e::Key::kTab);
+    warned = s.WaitForTextAt(32, 5, " ПРЕДУПРЕЖДЕНИЕ ", e2e::Ms(500));
+  }
+  if (!warned || !s.WaitForTextAt(26, 13, " Продолжить ")) return -1;
+  s.Press(e2e::Key::kEnter);
+  if (!s.WaitForTextAt(1, 25, "F2-Начать уст.")) return -1;
+  const fs::path done = c / "TEST_ADM" / "dozorn.pth";
+  const auto start = std::chrono::steady_clock::now();
+  s.Press(e2e::Key::kF2);
+  if (!s.WaitUntil([&] { return fs::exists(done); }, e2e::Ms(60000))) return -1;
+  sync();
+  return Seconds(start);
+}
+
+double PeerCopy(const fs::path& dist, const fs::path& peer) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::string cmd = "cp -r '" + dist.string() + "' '" + peer.string() + "' && sync";
+  if (std::system(cmd.c_str()) != 0) return -1;
+  return Seconds(start);
 }
 
 }  // namespace
@@ -79,13 +114,18 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  auto peer_start = std::chrono::steady_clock::now();
-  const std::string cmd = "cp -r '" + dist.string() + "' '" + peer.string() + "' && sync";
-  if (std::system(cmd.c_str()) != 0) return 1;
-  const double cp = Seconds(peer_start);
+  const double cp = PeerCopy(dist, peer);
+  fs::remove_all(c / "TEST_ADM");
+  fs::remove_all(c / "TEST_USR");
+  fs::remove_all(peer);
+  const double terminal = InTerminal(dist, c);
+  const double cp_again = PeerCopy(dist, peer);
 
-  std::printf("%8s %14s %12s %8s\n", "MB", "installer s", "cp+sync s", "ratio");
-  std::printf("%8ld %14.3f %12.3f %8.2f\n", megabytes, installer, cp, installer / cp);
+  std::printf("%8s %10s %14s %12s %8s\n", "MB", "run", "installer s", "cp+sync s", "ratio");
+  std::printf("%8ld %10s %14.3f %12.3f %8.2f\n", megabytes, "headless", installer, cp,
+              installer / cp);
+  std::printf("%8ld %10s %14.3f %12.3f %8.2f\n", megabytes, "terminal", terminal, cp_again,
+              terminal / cp_again);
   fs::remove_all(root);
   return 0;
 }
