@@ -14,6 +14,7 @@
 #include "platform/display/terminal/terminal_graphics.h"
 #include "platform/display/terminal/terminal_keys.h"
 #include "platform/display/terminal/terminal_sixel.h"
+#include "platform/graph/ega.h"
 
 namespace {
 
@@ -22,22 +23,8 @@ using pc::PageImage;
 using pc::Rgb;
 using namespace std::chrono_literals;
 
-constexpr std::array<Rgb, 16> kPalette = {{{0x00, 0x00, 0x00},
-                                           {0x00, 0x00, 0xAA},
-                                           {0x00, 0xAA, 0x00},
-                                           {0x00, 0xAA, 0xAA},
-                                           {0xAA, 0x00, 0x00},
-                                           {0xAA, 0x00, 0xAA},
-                                           {0xAA, 0x55, 0x00},
-                                           {0xAA, 0xAA, 0xAA},
-                                           {0x55, 0x55, 0x55},
-                                           {0x55, 0x55, 0xFF},
-                                           {0x55, 0xFF, 0x55},
-                                           {0x55, 0xFF, 0xFF},
-                                           {0xFF, 0x55, 0x55},
-                                           {0xFF, 0x55, 0xFF},
-                                           {0xFF, 0xFF, 0x55},
-                                           {0xFF, 0xFF, 0xFF}}};
+// The palette after a mode set.
+constexpr const std::array<Rgb, 16>& kPalette = pc::kStandardColours;
 
 PageImage Page(int width, int height, std::uint8_t colour = 0) {
   return {width, height,
