@@ -170,6 +170,13 @@ constexpr ShortString operator+(ShortString a, const ShortString& b) {
   return a;
 }
 
+// a followed by b, or nullopt when together they are longer than a string
+// holds: for names and paths, which must never be used cut.
+constexpr std::optional<ShortString> Joined(const ShortString& a, const ShortString& b) {
+  if (a.size() + b.size() > ShortString::kMax) return std::nullopt;
+  return a + b;
+}
+
 namespace detail {
 template <std::size_t N>
 struct Utf8Literal {

@@ -56,6 +56,7 @@ enum DosResult : int {
   kDosAccessDenied = 5,
   kDosInvalidDrive = 15,
   kDosLockViolation = 33,  // another open file holds a lock on it
+  kDosFileExists = 80,     // creating a new file over a name that is taken
   kDosDiskReadError = 100,
   kDosDiskWriteError = 101,
   kDosFileNotOpen = 103,
@@ -100,6 +101,12 @@ std::optional<FileIdentity> IdentityOf(const ShortString& dos_path);
 // nothing through it.
 enum class FinalLink { kFollow, kRefuse };
 
+// How a record file is written. kAtEnd: every Write goes to the file's end
+// as it is at that moment (O_APPEND), whatever else has appended since, so
+// that nobody's records are overwritten; the position then follows the
+// file's end after each Write and Seek does not move it for writing.
+enum class WriteWhere { kAtPosition, kAtEnd };
+
 // A file of fixed-size records (record size 1 for block files). Unbuffered:
 // every Read and Write goes to the host at once, so pass large buffers (many
 // records) for speed. Closed by its destructor when still open.
@@ -116,18 +123,32 @@ class RecordFile {
   // 2 when it does not exist, 5 when it is read-only, a directory or another
   // kind of non-file, or (FinalLink::kRefuse) a symbolic link. An open file is
   // closed first.
-  int Open(const ShortString& dos_path, FinalLink link = FinalLink::kFollow);
+  int Open(const ShortString& dos_path, FinalLink link = FinalLink::kFollow,
+           WriteWhere where = WriteWhere::kAtPosition);
   // Creates the file, or empties an existing one; open for reading and
   // writing at record 0. 150 in a write-protected directory, 5 over a
   // read-only file or a directory, 3 when its directory is missing.
   int Create(const ShortString& dos_path);
+  // Creates the file only when its name is free, never emptying anything:
+  // 80 when the name is taken (a file, a directory, a link, also one that
+  // another process made a moment ago), else as Create.
+  int CreateNew(const ShortString& dos_path, WriteWhere where = WriteWhere::kAtPosition);
   // Size in whole records (bytes after the last whole record do not count).
   int Size(std::int64_t& records);
+  // Size in bytes, a partial record at the end included.
+  int SizeInBytes(std::int64_t& bytes);
+  // Cuts the file to a number of whole records (ftruncate); the position
+  // stays where it was.
+  int Truncate(std::int64_t records);
   // Positions at a record number (0-based); past the end is allowed (a Read
   // there gives nothing, a Write extends the file). Negative: 156.
   int Seek(std::int64_t record);
   // The current record number.
   std::int64_t Position() const;
+  // The current position in bytes: after a Write at the file's end, where
+  // the records just written end (not always a whole number of records from
+  // the start when others append parts of records).
+  std::int64_t BytePosition() const { return position_; }
   // Reads whole records into buffer (only the whole records that fit in it
   // count); records_read tells how many came and the position moves past
   // them. Fewer than asked is not an error (the end of the file; a partial
@@ -138,7 +159,10 @@ class RecordFile {
   // the position moves past them. Writing fewer than given (a full disk) is
   // 101; when nothing follows the part of a record that went before the
   // failure, that part is cut off again, so that the file ends at the last
-  // whole record written. 150 on a read-only mounted file system.
+  // whole record written. 150 on a read-only mounted file system. At the
+  // file's end (WriteWhere::kAtEnd) a write that the host takes only in part,
+  // ending within a record, is a failure too (101): the rest of that record
+  // could land after someone else's.
   int Write(std::span<const std::uint8_t> buffer, std::size_t& records_written);
   // Copies from source's position to this file's position as many whole
   // records as fit in buffer: what a Read into buffer and a Write of what
@@ -197,7 +221,8 @@ class RecordFile {
   std::size_t record_size_;
   int fd_ = -1;
   bool write_protected_ = false;  // opened read-only: the file system is mounted read-only
-  std::int64_t position_ = 0;     // in bytes, always a multiple of record_size_
+  bool append_ = false;           // every Write goes to the file's end (O_APPEND)
+  std::int64_t position_ = 0;     // in bytes; a multiple of record_size_ but after appending
   std::filesystem::path host_path_;
 };
 

@@ -106,6 +106,18 @@ int CreateOrEmpty(const Target& target, int& fd) {
   return kDosOk;
 }
 
+int CreateExclusive(const Target& target, bool append, int& fd) {
+  fd = -1;
+  if (target.link || target.exists) return kDosFileExists;
+  if (int r = CheckDirectoryWritable(target.parent); r != kDosOk) return r;
+  // O_EXCL with O_CREAT also refuses a final link, dangling or not.
+  const int flags = O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | (append ? O_APPEND : 0);
+  fd = ::open(target.host.c_str(), flags, 0666);
+  if (fd >= 0) return kDosOk;
+  if (errno == EEXIST) return kDosFileExists;
+  return ResultFromErrno(errno, kDosPathNotFound, kDosDiskWriteError);
+}
+
 int ReadAt(int fd, std::span<std::uint8_t> buffer, std::int64_t offset, std::size_t& bytes_done) {
   bytes_done = 0;
   while (bytes_done < buffer.size()) {
@@ -169,6 +181,35 @@ int CopyInKernel(int from, std::int64_t from_offset, int to, std::int64_t to_off
     bytes_done += static_cast<std::size_t>(n);
   }
   return kDosOk;
+}
+
+int AppendAt(int fd, std::span<const std::uint8_t> buffer, std::size_t unit,
+             std::size_t& bytes_done, std::int64_t& end) {
+  bytes_done = 0;
+  end = -1;
+  int r = kDosOk;
+  while (bytes_done < buffer.size()) {
+    if (unit > 1 && bytes_done % unit != 0) {
+      r = kDosDiskWriteError;
+      break;
+    }
+    const std::size_t want = std::min<std::size_t>(buffer.size() - bytes_done, 1u << 30);
+    const ssize_t n = ::write(fd, buffer.data() + bytes_done, want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      r = ResultFromErrno(errno, kDosDiskWriteError, kDosDiskWriteError);
+      break;
+    }
+    if (n == 0) {
+      r = kDosDiskWriteError;
+      break;
+    }
+    bytes_done += static_cast<std::size_t>(n);
+  }
+  // After a write with O_APPEND the offset is the end of what it wrote.
+  const off_t at = ::lseek(fd, 0, SEEK_CUR);
+  if (at >= 0) end = static_cast<std::int64_t>(at);
+  return r;
 }
 
 int WriteAll(int fd, std::span<const std::uint8_t> buffer) {

@@ -61,12 +61,25 @@ int ResultFromErrno(int err, int if_missing, int if_io);
 // nothing is ever created or emptied through a link.
 int CreateOrEmpty(const Target& target, int& fd);
 
+// Creates the file of target only when its name is free (O_EXCL), for
+// reading and writing, with O_APPEND when append is set: 80 when the name is
+// taken, also by a link or by a file made after the look-up; else as
+// CreateOrEmpty. Nothing is ever emptied.
+int CreateExclusive(const Target& target, bool append, int& fd);
+
 // Reads until the buffer is full or the file ends; bytes_done tells how many
 // came. A host error after some bytes still reports them.
 int ReadAt(int fd, std::span<std::uint8_t> buffer, std::int64_t offset, std::size_t& bytes_done);
 // Writes the whole buffer; bytes_done tells how much went before a failure.
 int WriteAt(int fd, std::span<const std::uint8_t> buffer, std::int64_t offset,
             std::size_t& bytes_done);
+// Appends the buffer at the end of a file opened with O_APPEND, in one
+// write where the host takes it whole; a further write follows a partial one
+// only when the partial one ended on a multiple of unit bytes (else 101, so
+// that no unit is split around another writer's data). bytes_done tells how
+// much went; end is the file offset after the last byte written.
+int AppendAt(int fd, std::span<const std::uint8_t> buffer, std::size_t unit,
+             std::size_t& bytes_done, std::int64_t& end);
 // Writes the whole buffer at the file's position.
 int WriteAll(int fd, std::span<const std::uint8_t> buffer);
 // Copies up to size bytes from one file to another inside the kernel

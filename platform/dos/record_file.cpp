@@ -22,6 +22,7 @@ RecordFile::RecordFile(RecordFile&& other) noexcept
     : record_size_(other.record_size_),
       fd_(std::exchange(other.fd_, -1)),
       write_protected_(other.write_protected_),
+      append_(other.append_),
       position_(other.position_),
       host_path_(std::move(other.host_path_)) {}
 
@@ -31,6 +32,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     record_size_ = other.record_size_;
     fd_ = std::exchange(other.fd_, -1);
     write_protected_ = other.write_protected_;
+    append_ = other.append_;
     position_ = other.position_;
     host_path_ = std::move(other.host_path_);
   }
@@ -41,7 +43,7 @@ bool RecordFile::IsOpen() const {
   return fd_ >= 0;
 }
 
-int RecordFile::Open(const ShortString& dos_path, FinalLink link) {
+int RecordFile::Open(const ShortString& dos_path, FinalLink link, WriteWhere where) {
   if (IsOpen()) Close();
   dosfs::Target t;
   int r = dosfs::Locate(dos_path, t);
@@ -55,7 +57,8 @@ int RecordFile::Open(const ShortString& dos_path, FinalLink link) {
   if (r == kDosOk) {
     // O_NOFOLLOW also refuses a link put in place after the look-up.
     const int flags = O_CLOEXEC | (refuse_link ? O_NOFOLLOW : 0);
-    fd = ::open(t.host.c_str(), O_RDWR | flags);
+    const bool append = where == WriteWhere::kAtEnd;
+    fd = ::open(t.host.c_str(), O_RDWR | flags | (append ? O_APPEND : 0));
     if (fd < 0 && errno == EROFS) {
       // A read-only mounted file system is a write-protected disk: the file
       // opens and its writes fail.
@@ -77,6 +80,7 @@ int RecordFile::Open(const ShortString& dos_path, FinalLink link) {
   }
   fd_ = fd;
   write_protected_ = write_protected;
+  append_ = where == WriteWhere::kAtEnd;
   position_ = 0;
   host_path_ = t.host;
   dosfs::Log("open", host_path_, kDosOk);
@@ -90,6 +94,24 @@ int RecordFile::Create(const ShortString& dos_path) {
   if (int r = dosfs::CreateLogged(dos_path, t, fd); r != kDosOk) return r;
   fd_ = fd;
   write_protected_ = false;
+  append_ = false;
+  position_ = 0;
+  host_path_ = t.host;
+  return kDosOk;
+}
+
+int RecordFile::CreateNew(const ShortString& dos_path, WriteWhere where) {
+  if (IsOpen()) Close();
+  dosfs::Target t;
+  int fd = -1;
+  const bool append = where == WriteWhere::kAtEnd;
+  int r = dosfs::Locate(dos_path, t);
+  if (r == kDosOk) r = dosfs::CreateExclusive(t, append, fd);
+  dosfs::LogResult("createnew", t, dos_path, r);
+  if (r != kDosOk) return r;
+  fd_ = fd;
+  write_protected_ = false;
+  append_ = append;
   position_ = 0;
   host_path_ = t.host;
   return kDosOk;
@@ -103,6 +125,27 @@ int RecordFile::Size(std::int64_t& records) {
     return dosfs::ResultFromErrno(errno, kDosDiskReadError, kDosDiskReadError);
   records = static_cast<std::int64_t>(st.st_size) / static_cast<std::int64_t>(record_size_);
   return kDosOk;
+}
+
+int RecordFile::SizeInBytes(std::int64_t& bytes) {
+  bytes = 0;
+  if (!IsOpen()) return kDosFileNotOpen;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0)
+    return dosfs::ResultFromErrno(errno, kDosDiskReadError, kDosDiskReadError);
+  bytes = static_cast<std::int64_t>(st.st_size);
+  return kDosOk;
+}
+
+int RecordFile::Truncate(std::int64_t records) {
+  if (!IsOpen()) return kDosFileNotOpen;
+  const auto size = static_cast<std::int64_t>(record_size_);
+  if (records < 0 || records > std::numeric_limits<off_t>::max() / size) return kDosSeekError;
+  int r = write_protected_ ? kDosWriteProtected : kDosOk;
+  if (r == kDosOk && ::ftruncate(fd_, static_cast<off_t>(records * size)) != 0)
+    r = dosfs::ResultFromErrno(errno, kDosDiskWriteError, kDosDiskWriteError);
+  if (dosfs::Logging()) dosfs::Log("truncate", host_path_, r, static_cast<std::uint64_t>(records));
+  return r;
 }
 
 int RecordFile::Seek(std::int64_t record) {
@@ -136,6 +179,18 @@ int RecordFile::Write(std::span<const std::uint8_t> buffer, std::size_t& records
   int r = kDosOk;
   if (write_protected_) {
     r = kDosWriteProtected;
+  } else if (!whole.empty() && append_) {
+    std::size_t bytes = 0;
+    std::int64_t end = -1;
+    r = dosfs::AppendAt(fd_, whole, record_size_, bytes, end);
+    records_written = bytes / record_size_;
+    const std::size_t partial = bytes % record_size_;
+    // Where the records went is known from the offset the host reports
+    // (never unknown for a regular file; were it, the position stays).
+    if (end >= 0) {
+      if (r != kDosOk) CutPartialRecord(end - static_cast<std::int64_t>(partial), partial);
+      position_ = end - static_cast<std::int64_t>(partial);
+    }
   } else if (!whole.empty()) {
     std::size_t bytes = 0;
     r = dosfs::WriteAt(fd_, whole, position_, bytes);

@@ -133,3 +133,68 @@ TEST_F(DosSharing, CopyTakesThePermissionBitsLessTheUmask) {
 
 }  // namespace
 }  // namespace dos_test
+
+namespace dos_test {
+namespace {
+
+using namespace pc;
+
+class DosAppending : public DosFixture {};
+
+// Creating a new file never empties one: whatever holds the name (a file, a
+// directory, a link to a file or to nowhere) is left as it is.
+TEST_F(DosAppending, CreateNewTakesOnlyAFreeName) {
+  WriteBytes(root_ / "taken", "records");
+  fs::create_directory(root_ / "dir");
+  fs::create_symlink(root_ / "taken", root_ / "link");
+  fs::create_symlink(root_ / "nowhere", root_ / "dangling");
+  for (const char* name : {"taken", "dir", "link", "dangling"}) {
+    SCOPED_TRACE(name);
+    RecordFile file(4);
+    EXPECT_EQ(file.CreateNew(Dos(name)), kDosFileExists);
+    EXPECT_FALSE(file.IsOpen());
+  }
+  EXPECT_EQ(ReadBytes(root_ / "taken"), "records");
+  EXPECT_FALSE(fs::exists(root_ / "nowhere"));
+  RecordFile file(4);
+  ASSERT_EQ(file.CreateNew(Dos("free")), kDosOk);
+  EXPECT_EQ(fs::file_size(root_ / "free"), 0u);
+}
+
+std::span<const std::uint8_t> Bytes(std::string_view s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+// Written at the end: what someone else appended meanwhile, by any means, is
+// never overwritten, and the position tells where the records went.
+TEST_F(DosAppending, WritesAtTheEndKeepWhatOthersAppended) {
+  WriteBytes(root_ / "central", "AAAA");
+  RecordFile file(4);
+  ASSERT_EQ(file.Open(Dos("central"), FinalLink::kFollow, WriteWhere::kAtEnd), kDosOk);
+  std::size_t written = 0;
+  ASSERT_EQ(file.Write(Bytes("BBBB"), written), kDosOk);
+  EXPECT_EQ(file.BytePosition(), 8);
+  {
+    // Another program appends with a plain O_APPEND and no lock.
+    const int fd = ::open((root_ / "central").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "xxxxxx", 6), 6);
+    ::close(fd);
+  }
+  ASSERT_EQ(file.Write(Bytes("CCCCDDDD"), written), kDosOk);
+  EXPECT_EQ(written, 2u);
+  EXPECT_EQ(file.BytePosition(), 22);
+  EXPECT_EQ(ReadBytes(root_ / "central"), "AAAABBBBxxxxxxCCCCDDDD");
+  // Sizes in bytes and whole records, and a cut back to whole records.
+  std::int64_t bytes = 0, records = 0;
+  EXPECT_EQ(file.SizeInBytes(bytes), kDosOk);
+  EXPECT_EQ(file.Size(records), kDosOk);
+  EXPECT_EQ(bytes, 22);
+  EXPECT_EQ(records, 5);
+  EXPECT_EQ(file.Truncate(2), kDosOk);
+  EXPECT_EQ(ReadBytes(root_ / "central"), "AAAABBBB");
+  EXPECT_EQ(file.Truncate(-1), kDosSeekError);
+}
+
+}  // namespace
+}  // namespace dos_test
