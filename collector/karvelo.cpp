@@ -67,7 +67,9 @@ void MenuLoop(KarveloState& s) {
   WriteAt(texts::kHint, 1, 25);
   s.selected_button = kCopyButton;
   s.redraw = 1;
-  s.source_path = pc::ParamStr(1) + texts::kSourceSuffix;
+  const auto source = pc::Joined(pc::ParamStr(1), texts::kResultsFileSuffix);
+  s.source_path_fits = source.has_value();
+  s.source_path = source.value_or(pc::ParamStr(1) + texts::kResultsFileSuffix);
   for (;;) {
     s.last_key = HorizontalMenu(kButtons, kMenuColumn, kMenuRow, s.selected_button, kButtonGap,
                                 s.menu_colours, s.menu_texts, s.redraw);

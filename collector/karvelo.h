@@ -43,6 +43,12 @@ struct KarveloState {
   tui::KeyCode last_key = 0;
   ShortString target_path;
   ShortString source_path;
+  // A path whose parts do not fit in one string is shown cut but never used.
+  bool target_path_fits = true;
+  bool source_path_fits = true;
+  // The central file, every record written at its end as it is then. Closed
+  // between transfers only when the file its path named was gone and no new
+  // one could be had; the next transfer tries again.
   pc::RecordFile target{kRecordSize};
   bool target_created = false;  // created in this run: its directory entry must be made durable
   // Record counts are 64-bit so that files beyond 32,767 records are copied whole.
@@ -61,11 +67,15 @@ void ShowUsage(KarveloState& s);
 // The central file's name from "dozorn.pth"; warns on the screen when the
 // path file cannot be read.
 void LocateTarget(KarveloState& s);
-// Opens the central file at its end, or creates it when it does not exist.
-// False when it can be neither opened nor created.
+// Opens the central file for appending, or creates it when it does not
+// exist; a file that someone else creates meanwhile is opened, never
+// emptied. False when it can be neither opened nor created.
 bool OpenTarget(KarveloState& s);
-// One floppy: every whole record appended to the central file, which is then
-// made durable, and only then the floppy's file deleted.
+// One floppy: every whole record appended to the central file (the file its
+// path names at that moment), including records added to the floppy's file
+// while it was copied; the central file is then made durable, and only then
+// the floppy's file deleted. A transfer that fails leaves the central file as
+// it was and the floppy's file in place.
 void TransferResults(KarveloState& s);
 
 }  // namespace karvelo

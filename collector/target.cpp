@@ -20,25 +20,35 @@ void LocateTarget(KarveloState& s) {
     WriteAt(texts::kNoPathFile1, 7, 15);
     WriteAt(texts::kNoPathFile2, 7, 16);
   }
-  s.target_path = line.empty() ? texts::kResultsFile : line + "\\"_cp + texts::kResultsFile;
+  if (line.empty()) {
+    s.target_path = texts::kResultsFile;
+    return;
+  }
+  // A path that does not fit in a string is refused: cut, it would name
+  // another file.
+  const auto path = pc::Joined(line, texts::kResultsFileSuffix);
+  s.target_path_fits = path.has_value();
+  s.target_path = path.value_or(line + texts::kResultsFileSuffix);
 }
 
 bool OpenTarget(KarveloState& s) {
-  int result = s.target.Open(s.target_path);
-  if (result == pc::kDosOk) {
-    std::int64_t records = 0;
-    if (s.target.Size(records) == pc::kDosOk && s.target.Seek(records) == pc::kDosOk) return true;
-    // An existing central file that cannot be positioned is never emptied:
-    // it holds the results collected so far.
-    s.target.Close();
-    return false;
-  }
+  if (!s.target_path_fits) return false;
+  constexpr auto kFollow = pc::FinalLink::kFollow;
+  constexpr auto kAtEnd = pc::WriteWhere::kAtEnd;
+  const int opened = s.target.Open(s.target_path, kFollow, kAtEnd);
+  if (opened == pc::kDosOk) return true;
   // Only a central file that is not there yet is created; one that exists but
   // cannot be opened (read-only, a device error) is left as it is.
-  if (result != pc::kDosFileNotFound) return false;
-  if (s.target.Create(s.target_path) != pc::kDosOk) return false;
-  s.target_created = true;
-  return true;
+  if (opened != pc::kDosFileNotFound) return false;
+  const int created = s.target.CreateNew(s.target_path, kAtEnd);
+  if (created == pc::kDosOk) {
+    s.target_created = true;
+    return true;
+  }
+  // Another collector made it between the look and the create: it may hold
+  // records already, so it is opened, not created over.
+  return created == pc::kDosFileExists &&
+         s.target.Open(s.target_path, kFollow, kAtEnd) == pc::kDosOk;
 }
 
 }  // namespace karvelo

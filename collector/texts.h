@@ -37,7 +37,7 @@ inline constexpr auto kPressToContinue = " ДЛЯ ПРОДОЛЖЕНИЯ НАЖ�
 
 inline constexpr auto kPathFile = "dozorn.pth"_cp;
 inline constexpr auto kResultsFile = "prohod.out"_cp;
-inline constexpr auto kSourceSuffix = "\\prohod.out"_cp;
+inline constexpr auto kResultsFileSuffix = "\\prohod.out"_cp;
 
 inline constexpr auto kBlank57 = "                                                         "_cp;
 static_assert(kBlank57.size() == 57);

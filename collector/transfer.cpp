@@ -93,40 +93,54 @@ void DeleteFailure(KarveloState& s) {
                   .row7_blanks = 50});
 }
 
-// Appends every whole record of the open source; false on a failed read or
-// append. The central file then ends after the last record fully written.
-bool AppendRecords(KarveloState& s, pc::RecordFile& source, std::int64_t target_start) {
+// Where this transfer's records went in the central file.
+struct Appended {
+  std::int64_t start = 0;  // where the first record goes: the file's last whole record's end
+  std::int64_t end = 0;    // the end of the last record written, in bytes
+  bool contiguous = true;  // no one else's bytes between start and end
+  bool cut_tail = false;   // a partial record after start, cut off before the first write
+};
+
+// Appends the source's records from the progress count up to the record
+// total; false on a failed read or append. The central file then ends after
+// the last record fully written.
+bool AppendRecords(KarveloState& s, pc::RecordFile& source, Appended& where) {
   // Every byte is read into it before it is written out: no need to clear it.
   const auto buffer_bytes =
       std::make_unique_for_overwrite<std::uint8_t[]>(kChunkRecords * kRecordSize);
   const std::span<std::uint8_t> buffer(buffer_bytes.get(), kChunkRecords * kRecordSize);
-  s.record_number = 0;
-  s.progress_digits = 0;
   s.total_text = IntToText(static_cast<std::int32_t>(s.record_total));
   while (s.record_number < s.record_total) {
     const auto left = static_cast<std::uint64_t>(s.record_total - s.record_number);
     const std::size_t want = left < kChunkRecords ? static_cast<std::size_t>(left) : kChunkRecords;
     std::size_t got = 0;
     const int read = source.Read(buffer.first(want * kRecordSize), got);
+    // A partial record at the end (a writer that stopped half-way) is cut
+    // off, so that the records appended start on a whole record; a file
+    // that gets no record keeps it.
+    if (got > 0 && where.cut_tail) {
+      if (s.target.Truncate(where.start / static_cast<std::int64_t>(kRecordSize)) != pc::kDosOk)
+        return false;
+      where.cut_tail = false;
+    }
     std::size_t written = 0;
     const int wrote =
         got > 0 ? s.target.Write(buffer.first(got * kRecordSize), written) : pc::kDosOk;
-    // The disk starts on the block while the next one is read; the flush at
-    // the end then waits for less.
-    if (written > 0) s.target.StartFlush();
-    // The progress line is drawn once per block of records: between two
-    // presents of the screen only the last count can ever be seen, and the
-    // count shown after the block is the one of its last record.
     if (written > 0) {
+      // Someone who appends without the lock may have come in between.
+      const auto bytes = static_cast<std::int64_t>(written * kRecordSize);
+      if (s.target.BytePosition() - bytes != where.end) where.contiguous = false;
+      where.end = s.target.BytePosition();
+      // The disk starts on the block while the next one is read; the flush
+      // at the end then waits for less.
+      s.target.StartFlush();
+      // The progress line is drawn once per block of records: between two
+      // presents of the screen only the last count can ever be seen, and
+      // the count shown after the block is the one of its last record.
       s.record_number += static_cast<std::int64_t>(written);
       ShowProgress(s);
     }
-    if (read != pc::kDosOk || wrote != pc::kDosOk || got < want || written < got) {
-      // A record cut short by a failed write is not kept: the next one
-      // appended starts where it began.
-      s.target.Seek(target_start + s.record_number);
-      return false;
-    }
+    if (read != pc::kDosOk || wrote != pc::kDosOk || got < want || written < got) return false;
   }
   return true;
 }
@@ -134,6 +148,12 @@ bool AppendRecords(KarveloState& s, pc::RecordFile& source, std::int64_t target_
 // How long a transfer waits for a file that another collector is working on.
 constexpr std::int64_t kLockWaitMs = 30'000;
 constexpr unsigned kLockRetryMs = 50;
+// How often a transfer follows the central file's name to a new file before
+// it gives up (someone replacing the file again and again).
+constexpr int kTargetLookups = 8;
+// The pause before the floppy's size is looked at again while a writer is
+// in the middle of a record.
+constexpr unsigned kStillPauseMs = 20;
 
 // Takes the file's lock, waiting while another collector holds it. The wait
 // is a string of short delays, so the screen stays alive and a stop request
@@ -154,6 +174,56 @@ bool LockWaiting(pc::RecordFile& file) {
   }
 }
 
+// Locks the central file that the path names now. The teacher may have
+// moved it away (archiving a term), deleted it or put another file in its
+// place since it was opened: the records go where the path leads today, to
+// a file created there if there is none. False when no file can be had there
+// or locked.
+bool LockTarget(KarveloState& s) {
+  for (int lookup = 0; lookup < kTargetLookups; ++lookup) {
+    if (!s.target.IsOpen() && !OpenTarget(s)) return false;
+    if (!LockWaiting(s.target)) return false;
+    const auto named = pc::IdentityOf(s.target_path);
+    if (named && named == s.target.Identity() && !s.target.Deleted()) return true;
+    s.target.Close();  // the lock goes with it
+  }
+  return false;
+}
+
+// Puts the central file back as it was before this transfer, after a
+// failure, so that collecting the floppy again brings no duplicates and a
+// full disk is freed. Only while nobody else's records follow ours.
+void CutBack(KarveloState& s, const Appended& where) {
+  std::int64_t size = 0;
+  if (where.end == where.start) return;
+  if (!where.contiguous || s.target.SizeInBytes(size) != pc::kDosOk || size != where.end) return;
+  if (s.target.Truncate(where.start / static_cast<std::int64_t>(kRecordSize)) == pc::kDosOk)
+    (void)s.target.Flush();
+}
+
+// Copies until the floppy's file holds still: pupils' machines may still
+// append to it (a shared results directory), and what they added while the
+// records were copied goes too, before the file is deleted. Each round ends
+// with the central file durable.
+bool CopyUntilStill(KarveloState& s, pc::RecordFile& source, Appended& where) {
+  std::int64_t looked = 0;
+  if (source.SizeInBytes(looked) != pc::kDosOk) return false;
+  s.record_total = looked / static_cast<std::int64_t>(kRecordSize);
+  for (;;) {
+    const std::int64_t before = s.record_number;
+    if (!AppendRecords(s, source, where)) return false;
+    if (s.record_number > before && s.target.Flush() != pc::kDosOk) return false;
+    std::int64_t now = 0;
+    if (source.SizeInBytes(now) != pc::kDosOk) return false;
+    if (now == looked) return true;
+    // A record only partly written yet: give the writer a moment.
+    if (now / static_cast<std::int64_t>(kRecordSize) == s.record_total) pc::Delay(kStillPauseMs);
+    looked = now;
+    s.record_total = now / static_cast<std::int64_t>(kRecordSize);
+    s.progress_digits = 0;  // the total changed: the whole line again
+  }
+}
+
 // Reads the floppy's records into the central file and makes them durable.
 // The floppy's file is locked for the whole transfer, so that a second
 // collector given the same floppy waits and then finds the file gone; the
@@ -162,20 +232,33 @@ bool LockWaiting(pc::RecordFile& file) {
 bool CopyRecords(KarveloState& s, pc::RecordFile& source) {
   // The central file named as the floppy's file is never read into itself
   // nor deleted.
-  if (source.Identity() && source.Identity() == s.target.Identity()) return false;
-  if (!LockWaiting(source) || source.Deleted()) return false;
-  if (source.Size(s.record_total) != pc::kDosOk) return false;
-  if (!LockWaiting(s.target)) return false;
+  const auto floppy = source.Identity();
+  const auto same = [&] {
+    return floppy && (floppy == s.target.Identity() || floppy == pc::IdentityOf(s.target_path));
+  };
+  if (same() || !LockWaiting(source) || source.Deleted()) return false;
+  if (!LockTarget(s)) return false;
+  if (same()) {
+    s.target.Unlock();
+    return false;
+  }
+  s.record_number = 0;
+  s.record_total = 0;
+  s.progress_digits = 0;
   // The end is taken afresh: another collector, or anyone else, may have
   // appended since the last transfer.
-  std::int64_t target_start = 0;
-  bool ok = s.target.Size(target_start) == pc::kDosOk && s.target.Seek(target_start) == pc::kDosOk;
-  if (ok) ok = AppendRecords(s, source, target_start);
-  if (ok && s.record_total > 0 && s.target.Flush() != pc::kDosOk) ok = false;
+  Appended where;
+  std::int64_t bytes = 0;
+  bool ok = s.target.SizeInBytes(bytes) == pc::kDosOk;
+  const auto record = static_cast<std::int64_t>(kRecordSize);
+  where.start = where.end = bytes / record * record;
+  where.cut_tail = bytes % record != 0;
+  if (ok) ok = CopyUntilStill(s, source, where);
   if (ok && s.target_created) {
     if (s.target.FlushDirectory() != pc::kDosOk) ok = false;
     if (ok) s.target_created = false;
   }
+  if (!ok) CutBack(s, where);
   s.target.Unlock();
   return ok;
 }
@@ -187,8 +270,9 @@ void TransferResults(KarveloState& s) {
   s.record_total = 0;
   // A link in the floppy's place is refused: it could lead anywhere on this
   // machine, and what is collected may be read by others.
-  const bool opened = source.Open(s.source_path, pc::FinalLink::kRefuse) == pc::kDosOk;
-  if (!opened || !CopyRecords(s, source)) {
+  const bool opened =
+      s.source_path_fits && source.Open(s.source_path, pc::FinalLink::kRefuse) == pc::kDosOk;
+  if (!s.source_path_fits || !opened || !CopyRecords(s, source)) {
     ReadFailure(s);
     source.Close();
     return;

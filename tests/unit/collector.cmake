@@ -1,5 +1,6 @@
 kvaliks_gtest(collector_tests
   ${CMAKE_CURRENT_LIST_DIR}/collector/fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/collector/central_file_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/collector/screens_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/collector/sharing_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/collector/transfer_test.cpp
