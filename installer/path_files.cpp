@@ -23,13 +23,20 @@ void WriteTwoLines(const ShortString& path, const ShortString& line1, const Shor
 }  // namespace
 
 bool WritePathFiles() {
-  const ShortString user = UserDir();
+  const ShortString& user = UserDir();
+  const ShortString& teacher = TeacherDir();
+  // Every name and line is whole or the path files are not written: cut, a
+  // line would send the package's programs to another directory.
+  const auto teacher_file = pc::Joined(teacher, texts::kTeacherPathFile);
+  const auto teacher_test = pc::Joined(teacher, texts::kTestPathFile);
+  const auto user_test = pc::Joined(user, texts::kTestPathFile);
+  const auto test_out = pc::Joined(user, texts::kTestOut);
+  const auto database = pc::Joined(user, texts::kDatabaseLine);
+  if (!teacher_file || !teacher_test || !user_test || !test_out || !database) return false;
   bool failed = false;
-  WriteTwoLines(TeacherDir() + texts::kTeacherPathFile, user, user + texts::kTestOut, failed);
-  WriteTwoLines(TeacherDir() + texts::kTestPathFile, user + texts::kDatabaseLine,
-                user + texts::kTestOut, failed);
-  WriteTwoLines(user + texts::kTestPathFile, texts::kDatabaseRelative, texts::kTestOutRelative,
-                failed);
+  WriteTwoLines(*teacher_file, user, *test_out, failed);
+  WriteTwoLines(*teacher_test, *database, *test_out, failed);
+  WriteTwoLines(*user_test, texts::kDatabaseRelative, texts::kTestOutRelative, failed);
   return !failed;
 }
 

@@ -149,14 +149,20 @@ std::uint8_t RunInstallation() {
   ShortString target = TeacherDir();
   MakePath(target);
   MakePath(UserDir());
-  pc::MakeDirectory(UserDir() + texts::kDataBase);
-  pc::MakeDirectory(UserDir() + texts::kTestOut);
+  // A path that does not fit in a string is never used cut: its directory
+  // is not made, and the copy into it fails below.
+  for (const ShortString& sub : {texts::kDataBase, texts::kTestOut})
+    if (const auto dir = pc::Joined(UserDir(), sub)) pc::MakeDirectory(*dir);
 
   const int count = InstallExamples() == 1 ? kInstallFileCount : kBaseFileCount;
   for (int row = 1; row <= count; ++row) {
     const ShortString& name = InstallFileTable[static_cast<std::size_t>(row - 1)];
     if (row == kFirstUserFile) target = UserDir();
-    if (row == kFirstDataBaseFile) target = target + texts::kDataBase;
+    if (row == kFirstDataBaseFile) {
+      const auto database = pc::Joined(target, texts::kDataBase);
+      if (!database) return Fail(window);
+      target = *database;
+    }
     if (gfx::GetEventOrDump() == kKeyEsc) {
       CloseWindow(window, kInstallLeft, kInstallTop, kInstallRight, kInstallBottom);
       return 1;
@@ -164,7 +170,8 @@ std::uint8_t RunInstallation() {
     SetInk(14);
     SetPaper(5);
     pc::ConsoleWrite(Spaces(6) + name + " "_cp);
-    if (CopyOneFile(name, target + "\\"_cp + name) != kCopied) return Fail(window);
+    const auto destination = pc::Joined(target, "\\"_cp + name);
+    if (!destination || CopyOneFile(name, *destination) != kCopied) return Fail(window);
     pc::ConsoleWriteLn();
   }
 

@@ -264,5 +264,28 @@ TEST_F(Installer, CopyBufferThatCannotBeHadFailsLikeABlock) {
   EXPECT_FALSE(fs::exists(OnC("TEST_ADM") / "Tvorek.exe"));
 }
 
+// A user's directory so long that its files' names do not fit in a string:
+// the run stops at the first of them, and nothing is made under a cut name.
+TEST_F(Installer, NamesThatDoNotFitAreRefusedNeverCut) {
+  std::string user = "c:";
+  while (user.size() + 41 <= 250) user += "\\" + std::string(40, 'u');
+  user += "\\" + std::string(250 - user.size() - 1, 'v');
+  ASSERT_EQ(user.size(), 250u);
+  Scenario s;
+  ToOptions(s).Do([&] { installer::UserDir() = pc::ShortString::FromUtf8(user); });
+  pc::Screen after;
+  Install(s).WaitFor("Ошибка ввода/вывода");
+  BackOnOptions(Dismiss(s), after);
+  pc::HeadlessRun run = Run(s);
+  EXPECT_EQ(run.exit_code, pc::kScenarioEnded) << run.error_report;
+  std::string host = user.substr(3);
+  std::replace(host.begin(), host.end(), '\\', '/');
+  const fs::path dir = drive_c / host;
+  ASSERT_TRUE(fs::is_directory(dir));
+  // The teacher's files went; of the user's, none, under no name.
+  EXPECT_TRUE(fs::exists(OnC("TEST_ADM") / "Karvelo.exe"));
+  EXPECT_TRUE(fs::is_empty(dir)) << fs::directory_iterator(dir)->path();
+}
+
 }  // namespace
 }  // namespace installer_test
