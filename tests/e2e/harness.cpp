@@ -186,6 +186,11 @@ Session::Session(std::vector<std::string> argv, SessionOptions options)
       if (fd >= 0) dup2(fd, 1);
     }
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    if (options.file_size_limit) {
+      const rlimit limit{static_cast<rlim_t>(*options.file_size_limit),
+                         static_cast<rlim_t>(*options.file_size_limit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    }
     execve(args[0], args.data(), envp.data());
     _exit(127);
   }

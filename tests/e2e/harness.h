@@ -57,6 +57,9 @@ struct SessionOptions {
   bool kitty_graphics = false;
   // Keeps every byte the program writes, for Output().
   bool keep_output = false;
+  // When set, the program may write no file larger than this many bytes
+  // (RLIMIT_FSIZE): a write beyond it fails as on a full disk.
+  std::optional<std::uint64_t> file_size_limit{};
 };
 
 enum class Key {
