@@ -54,6 +54,25 @@ for text in 'Karvelo: копирование результатов тестир
   grep -qF "$text" <<<"$help" || fail "karvelo's help screen lacks \"$text\":"$'\n'"$help"
 done
 
+# kvaliks-picture-view, without --fonts, takes the fonts of the distribution
+# installed beside it: its drawing of the opening picture is the build's own
+# with those fonts. Where they are not, it says so and fails, drawing nothing.
+dist=$root/usr/share/kvaliks/distribution
+"$build_dir/tools/picture/picture_view" "$dist/inst_01.pic" "$work/expected.png" --fonts "$dist" ||
+  fail "the build's picture_view cannot draw the distribution's picture"
+(cd "$work" && "$root/usr/bin/kvaliks-picture-view" "$dist/inst_01.pic" "$work/drawn.png") ||
+  fail "kvaliks-picture-view without --fonts ended with exit code $?"
+cmp -s "$work/expected.png" "$work/drawn.png" ||
+  fail "kvaliks-picture-view did not draw with the distribution's fonts"
+mv "$dist/Litt.Chr" "$work/Litt.Chr"
+status=0
+message=$(cd "$work" && "$root/usr/bin/kvaliks-picture-view" "$dist/inst_01.pic" "$work/none.png" 2>&1) ||
+  status=$?
+mv "$work/Litt.Chr" "$dist/Litt.Chr"
+[ "$status" -eq 1 ] && [ ! -e "$work/none.png" ] ||
+  fail "kvaliks-picture-view without its fonts: exit code $status, $message"
+grep -qF "no stroked fonts in $dist" <<<"$message" || fail "kvaliks-picture-view without its fonts: $message"
+
 # Every command has its page, gzipped, and man formats each without a warning.
 pages=0
 for cmd in "$root"/usr/bin/*; do
