@@ -12,12 +12,26 @@ set(KVALIKS_MAINTAINER "KVALIKS developers <kvaliks-devel@example.org>"
     CACHE STRING "Maintainer named in the Debian package")
 
 # Debian's documents of the package: its changelog (gzipped), the copyright
-# file and lintian's overrides.
+# file (machine-readable, with the MIT licence's terms from LICENSE) and
+# lintian's overrides.
 set(debian_dir ${PROJECT_BINARY_DIR}/debian)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${debian_dir}/changelog @ONLY)
 kvaliks_gzip(${debian_dir}/changelog ${debian_dir}/changelog.gz)
 add_custom_target(debian_changelog ALL DEPENDS ${debian_dir}/changelog.gz)
-install(FILES ${debian_dir}/changelog.gz ${CMAKE_CURRENT_LIST_DIR}/debian/copyright
+# The licence's text from its permission notice on, each line indented by a
+# blank and an empty line written as " .", as the copyright format has it.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+string(FIND "${licence}" "Permission is hereby granted" terms_at)
+if(terms_at EQUAL -1)
+  message(FATAL_ERROR "LICENSE holds no permission notice")
+endif()
+string(SUBSTRING "${licence}" ${terms_at} -1 terms)
+string(STRIP "${terms}" terms)
+string(REGEX REPLACE "\n\n" "\n.\n" terms "${terms}")
+string(REGEX REPLACE "\n" "\n " KVALIKS_EXPAT_TEXT " ${terms}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in ${debian_dir}/copyright @ONLY)
+install(FILES ${debian_dir}/changelog.gz ${debian_dir}/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME kvaliks)
