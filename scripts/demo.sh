@@ -8,10 +8,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build_dir=${KVALIKS_BUILD_DIR:-build}
-KVALIKS_BUILD_DIR=$build_dir scripts/setup.sh >/dev/null  # its steps still show, on stderr
+# Its steps, the packages' installation and the build's progress show as they
+# go (on a terminal, ninja keeps its progress on one line).
+KVALIKS_BUILD_DIR=$build_dir scripts/setup.sh
 case $build_dir in /*) ;; *) build_dir=$root/$build_dir ;; esac
 
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/kvaliks-demo-XXXXXX")
+echo "demo: starting the installer in a copy of the demo distribution in $sandbox" >&2
 cp -r "$build_dir/distribution" "$sandbox/distribution"
 rm -f "$sandbox/distribution/.complete"
 mkdir -p "$sandbox/c" "$sandbox/floppy"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package in a configured and built build directory, unpacks
 # it into a scratch root and tries what it holds: karvelo's help screen on the
-# headless front-end, every manual page without a warning from man, and no
-# error or warning from lintian where it is installed.
+# headless front-end, the picture viewer with the fonts beside it, every
+# manual page without a warning from man, the RPM package's files where
+# rpmbuild and rpm are installed, and no error or warning from lintian where
+# it is installed.
 #   scripts/package-test.sh BUILD_DIR
 # Exit code 0 when all passed, 77 when a needed tool is missing, 1 otherwise.
 set -euo pipefail
@@ -54,6 +56,25 @@ for text in 'Karvelo: копирование результатов тестир
   grep -qF "$text" <<<"$help" || fail "karvelo's help screen lacks \"$text\":"$'\n'"$help"
 done
 
+# kvaliks-picture-view, without --fonts, takes the fonts of the distribution
+# installed beside it: its drawing of the opening picture is the build's own
+# with those fonts. Where they are not, it says so and fails, drawing nothing.
+dist=$root/usr/share/kvaliks/distribution
+"$build_dir/tools/picture/picture_view" "$dist/inst_01.pic" "$work/expected.png" --fonts "$dist" ||
+  fail "the build's picture_view cannot draw the distribution's picture"
+(cd "$work" && "$root/usr/bin/kvaliks-picture-view" "$dist/inst_01.pic" "$work/drawn.png") ||
+  fail "kvaliks-picture-view without --fonts ended with exit code $?"
+cmp -s "$work/expected.png" "$work/drawn.png" ||
+  fail "kvaliks-picture-view did not draw with the distribution's fonts"
+mv "$dist/Litt.Chr" "$work/Litt.Chr"
+status=0
+message=$(cd "$work" && "$root/usr/bin/kvaliks-picture-view" "$dist/inst_01.pic" "$work/none.png" 2>&1) ||
+  status=$?
+mv "$work/Litt.Chr" "$dist/Litt.Chr"
+[ "$status" -eq 1 ] && [ ! -e "$work/none.png" ] ||
+  fail "kvaliks-picture-view without its fonts: exit code $status, $message"
+grep -qF "no stroked fonts in $dist" <<<"$message" || fail "kvaliks-picture-view without its fonts: $message"
+
 # Every command has its page, gzipped, and man formats each without a warning.
 pages=0
 for cmd in "$root"/usr/bin/*; do
@@ -64,10 +85,35 @@ for cmd in "$root"/usr/bin/*; do
   pages=$((pages + 1))
 done
 
+# The RPM package, where rpmbuild is installed: the same files as the Debian
+# package, its dependencies from the binaries' sonames; its file list read
+# with rpm where rpm is installed.
+rpm_note=""
+if command -v rpmbuild >/dev/null; then
+  (cd "$build_dir" && cpack -G RPM -B "$work/cpack" >"$work/cpack-rpm.log" 2>&1) ||
+    { cat "$work/cpack-rpm.log" >&2; fail "cpack -G RPM failed"; }
+  rpms=("$work"/cpack/kvaliks-*.rpm)
+  [ -f "${rpms[0]}" ] || fail "cpack made no kvaliks-*.rpm"
+  if command -v rpm >/dev/null; then
+    (cd "$root" && find . ! -type d | sed 's/^\.//' | sort) >"$work/deb-files"
+    rpm -qp --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' "${rpms[0]}" 2>"$work/rpm.err" |
+      grep -v '^d' | cut -d' ' -f2- | sort >"$work/rpm-files" ||
+      { cat "$work/rpm.err" >&2; fail "rpm cannot read $(basename "${rpms[0]}")"; }
+    diff "$work/deb-files" "$work/rpm-files" >"$work/files.diff" ||
+      { cat "$work/files.diff" >&2; fail "the RPM's files differ from the Debian package's (< deb, > rpm)"; }
+    requires=$(rpm -qp --requires "${rpms[0]}")
+    for soname in 'libc\.so\.6()' 'libncursesw\.so\.6()' 'libpng16\.so\.16()'; do
+      grep -q "^$soname" <<<"$requires" || fail "the RPM does not require $soname:"$'\n'"$requires"
+    done
+    ! grep -qi sdl <<<"$requires" || fail "the RPM requires SDL2:"$'\n'"$requires"
+    rpm_note=" and $(basename "${rpms[0]}") the same $(wc -l <"$work/rpm-files") files"
+  fi
+fi
+
 if command -v lintian >/dev/null; then
   # Errors and warnings fail the test; the overrides shipped in the package
   # are applied.
   lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
   ! grep -q '^[EW]:' "$work/lintian.log" || { cat "$work/lintian.log" >&2; fail "lintian complains"; }
 fi
-echo "package-test: $(basename "$deb") holds 4 commands and $pages manual pages; all passed"
+echo "package-test: $(basename "$deb") holds 4 commands and $pages manual pages$rpm_note; all passed"

@@ -20,6 +20,7 @@ packages=(
   tmux                                            # trying the programs by hand
   dpkg-dev                                        # the Debian package: dependencies from the binaries (dpkg-shlibdeps)
   man-db lintian                                  # the package's test: man pages and the package checked
+  rpm                                             # the RPM package: rpmbuild makes it, rpm reads its files
 )
 
 missing=()
@@ -29,26 +30,39 @@ done
 
 say() { echo "setup: $*" >&2; }
 
-if [ ${#missing[@]} -gt 0 ]; then
-  say "installing Debian packages: ${missing[*]}"
+# Root needs no sudo. Sudo rights without a password (NOPASSWD, as cloud
+# images set them up, often with the password locked) are tried first without
+# a question; only then, with a terminal to ask on, sudo asks for the password.
+sudo_rights() {
   if [ "$(id -u)" -eq 0 ]; then
     sudo=()
-  elif command -v sudo >/dev/null && sudo -v; then
+  elif command -v sudo >/dev/null && { sudo -n true 2>/dev/null || { [ -t 0 ] && sudo -v; }; }; then
     sudo=(sudo)
   else
+    return 1
+  fi
+}
+
+if [ ${#missing[@]} -gt 0 ]; then
+  say "installing Debian packages: ${missing[*]}"
+  if ! sudo_rights; then
     say "installing packages needs root or sudo rights; ask an administrator to run:"
-    say "  apt-get install --no-install-recommends ${missing[*]}"
+    say "  apt-get update && apt-get install --no-install-recommends ${missing[*]}"
     exit 1
   fi
   # sudo resets the environment: the setting goes through env, so that no
   # package stops to ask a question that nobody sees.
   apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -q)
-  if ! "${apt[@]}" install --no-install-recommends "${missing[@]}"; then
-    say "updating the package lists and trying again"
-    "${apt[@]}" update || { say "apt-get update failed; check the network or the apt sources"; exit 1; }
-    "${apt[@]}" install --no-install-recommends "${missing[@]}" ||
-      { say "could not install ${missing[*]}"; exit 1; }
+  # The package lists first: empty or old lists know none or not all of the
+  # packages. Quietly; only a failure is shown, and the install is tried with
+  # the lists there are.
+  say "updating the package lists"
+  if ! update_log=$("${apt[@]}" update 2>&1); then
+    printf '%s\n' "$update_log" | tail -n 5 >&2
+    say "apt-get update failed; trying the package lists there are"
   fi
+  "${apt[@]}" install --no-install-recommends "${missing[@]}" ||
+    { say "could not install ${missing[*]}; check the network or the apt sources"; exit 1; }
 fi
 
 build_dir=${KVALIKS_BUILD_DIR:-build}

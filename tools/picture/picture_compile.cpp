@@ -1,9 +1,10 @@
 // The picture compiler: the text form (README.md) to a picture file, and a
 // picture file back to the text form.
 //
-//   picture_compile SOURCE.txt PICTURE.pic
-//   picture_compile --list PICTURE.pic [SOURCE.txt]    (standard output by default)
+//   kvaliks-picture-compile SOURCE.txt PICTURE.pic
+//   kvaliks-picture-compile --list PICTURE.pic [SOURCE.txt]    (standard output by default)
 //
+// (picture_compile in the build tree.)
 // Exit code 0 on success; 1 on a compile error, a file that cannot be read or
 // written, or a picture that could not be listed completely (what could be
 // listed is still written, and the reason goes to standard error).
@@ -33,8 +34,8 @@ bool WriteAll(const std::string& path, const void* data, std::size_t size) {
 }
 
 int Usage() {
-  std::cerr << "usage: picture_compile SOURCE.txt PICTURE.pic\n"
-               "       picture_compile --list PICTURE.pic [SOURCE.txt]\n";
+  std::cerr << "usage: kvaliks-picture-compile SOURCE.txt PICTURE.pic\n"
+               "       kvaliks-picture-compile --list PICTURE.pic [SOURCE.txt]\n";
   return 1;
 }
 

@@ -3,13 +3,18 @@
 // graphics mode 1, the "Litt" font at its design size), and writes the page
 // as a PNG file.
 //
-//   picture_view PICTURE.pic IMAGE.png [--at X Y] [--fonts DIR]
+//   kvaliks-picture-view PICTURE.pic IMAGE.png [--at X Y] [--fonts DIR]
 //
-// --at: the point where the picture's origin lands (default 0 0). --fonts:
-// the directory of the stroked font files (default: the build's fonts).
-// The run happens in a scratch directory that holds the driver marker, the
-// fonts and a copy of the picture. Exit code 0 when the picture was drawn;
-// 1 on a bad argument or an image that cannot be written; 2 when LoadPicture
+// (picture_view in the build tree.) --at: the point where the picture's
+// origin lands (default 0 0). --fonts: the directory of the stroked font
+// files; by default the installed program takes the demo distribution's
+// fonts beside it (<bin>/../share/kvaliks/distribution, from where the
+// program really is), and the build's own program the build's fonts. A font
+// directory without the viewer's font Litt.Chr is an error, as a drawing in
+// the fallback font would not be the installer's. The run happens in a
+// scratch directory that holds the driver marker, the fonts and a copy of the
+// picture. Exit code 0 when the picture was drawn; 1 on a bad argument, fonts
+// that are not there, or an image that cannot be written; 2 when LoadPicture
 // does not return 0 (the result and its meaning go to standard error, and the
 // image still shows what was drawn).
 #include <unistd.h>
@@ -34,9 +39,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kName = "kvaliks-picture-view";
+
 int Usage() {
-  std::cerr << "usage: picture_view PICTURE.pic IMAGE.png [--at X Y] [--fonts DIR]\n";
+  std::cerr << "usage: " << kName << " PICTURE.pic IMAGE.png [--at X Y] [--fonts DIR]\n";
   return 1;
+}
+
+// The font directory when none is named: the build's fonts for the program
+// in the build tree, otherwise the distribution installed beside the
+// program's own directory. Empty when the program's place cannot be read.
+fs::path DefaultFonts() {
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  const fs::path bin = program.parent_path();
+  if (fs::equivalent(bin, KVALIKS_BUILD_PROGRAM_DIR, ec)) return KVALIKS_FONT_DIR;
+  return (bin / KVALIKS_INSTALLED_FONTS_FROM_BIN).lexically_normal();
 }
 
 bool ParseCoordinate(const std::string& s, std::int16_t& out) {
@@ -67,7 +86,7 @@ struct Scratch {
 int main(int argc, char** argv) {
   std::vector<std::string> files;
   std::int16_t x = 0, y = 0;
-  fs::path fonts = KVALIKS_FONT_DIR;
+  fs::path fonts;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--at" && i + 2 < argc) {
@@ -83,13 +102,24 @@ int main(int argc, char** argv) {
   }
   if (files.size() != 2) return Usage();
   const fs::path picture = fs::absolute(files[0]), image = fs::absolute(files[1]);
+  if (fonts.empty()) fonts = DefaultFonts();
+  std::error_code ec;
+  if (fonts.empty()) {
+    std::cerr << kName << ": the program's own directory cannot be read;"
+              << " name the fonts' directory with --fonts DIR\n";
+    return 1;
+  }
+  if (!fs::is_regular_file(fonts / "Litt.Chr", ec)) {
+    std::cerr << kName << ": no stroked fonts in " << fonts.string()
+              << " (Litt.Chr is missing); name their directory with --fonts DIR\n";
+    return 1;
+  }
 
   Scratch scratch;
   if (!scratch.Make()) {
-    std::cerr << "picture_view: no scratch directory\n";
+    std::cerr << kName << ": no scratch directory\n";
     return 1;
   }
-  std::error_code ec;
   std::ofstream(scratch.dir / "EgaVga.Bgi") << "driver marker\n";
   for (const auto& e : fs::directory_iterator(fonts, ec))
     if (e.path().extension() == ".Chr")

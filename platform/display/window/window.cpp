@@ -41,6 +41,24 @@ std::string WindowTitle(const std::string& program) {
   return std::filesystem::path(program).filename().string();
 }
 
+constexpr const char* kNoDisplay =
+    "No display to open a window on. Use KVALIKS_DISPLAY=terminal in a terminal.";
+
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// The environment names the display a window can open on: an X server by
+// DISPLAY, a Wayland compositor by WAYLAND_DISPLAY. Without either, SDL would
+// only probe in vain (the Wayland library writing its own complaint on
+// standard error before our message) and fall back to drivers that show
+// nothing. A driver named by SDL_VIDEODRIVER (a console's kmsdrm, or the
+// tests' dummy) is tried as asked.
+bool DisplayNamed() {
+  return IsSet("SDL_VIDEODRIVER") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+}
+
 unsigned ButtonBit(std::uint8_t sdl_button) {
   switch (sdl_button) {
     case SDL_BUTTON_LEFT:
@@ -92,6 +110,10 @@ struct WindowFrontend::Impl {
   }
 
   bool Start(std::string& error) {
+    if (!DisplayNamed()) {
+      error = kNoDisplay;
+      return false;
+    }
     std::string why;
     if (!LoadSdl(why)) {
       error = "Cannot open a window: SDL2 cannot be loaded (" + why +
@@ -111,7 +133,7 @@ struct WindowFrontend::Impl {
     const std::string driver = Sdl().GetCurrentVideoDriver() ? Sdl().GetCurrentVideoDriver() : "";
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
-      error = "No display to open a window on. Use KVALIKS_DISPLAY=terminal in a terminal.";
+      error = kNoDisplay;
       Stop();
       return false;
     }

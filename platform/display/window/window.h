@@ -6,9 +6,11 @@
 // the library runs in the terminal as ever, and Start() fails with a message
 // there.
 //
-// - Start() fails with a message when there is no display (SDL would fall
-//   back to a driver that shows nothing), unless SDL_VIDEODRIVER names that
-//   driver on purpose, as the tests do with "dummy".
+// - Start() fails with a message, and nothing from SDL or the libraries it
+//   probes, when the environment names no display (neither DISPLAY nor
+//   WAYLAND_DISPLAY), and fails likewise when SDL could only open a driver
+//   that shows nothing; unless SDL_VIDEODRIVER names a driver on purpose, as
+//   a console's "kmsdrm" or the tests' "dummy".
 // - Output: text mode as 640 x 400 (window_render.h: the 8 x 16 CP866 font,
 //   blink, cursor shape, the driver's text pointer), graphics as 640 x 350,
 //   scaled by the largest whole factor that fits the window (window_layout.h).
