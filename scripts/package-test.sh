@@ -2,9 +2,9 @@
 # Builds the Debian package in a configured and built build directory, unpacks
 # it into a scratch root and tries what it holds: karvelo's help screen on the
 # headless front-end, the picture viewer with the fonts beside it, every
-# manual page without a warning from man, the RPM package's files where
-# rpmbuild and rpm are installed, and no error or warning from lintian where
-# it is installed.
+# manual page in English and Russian found and formatted by man without a
+# warning, the RPM package's files where rpmbuild and rpm are installed, and
+# no error or warning from lintian where it is installed.
 #   scripts/package-test.sh BUILD_DIR
 # Exit code 0 when all passed, 77 when a needed tool is missing, 1 otherwise.
 set -euo pipefail
@@ -75,14 +75,43 @@ mv "$work/Litt.Chr" "$dist/Litt.Chr"
   fail "kvaliks-picture-view without its fonts: exit code $status, $message"
 grep -qF "no stroked fonts in $dist" <<<"$message" || fail "kvaliks-picture-view without its fonts: $message"
 
-# Every command has its page, gzipped, and man formats each without a warning.
+
+# The manual pages: every command's page and the overview and picture form
+# pages, each in English and in Russian, gzipped; nothing else and no page in
+# one language only. man finds each through its own look-up (the Russian ones
+# for the ru locale, which -L asks for without a ru locale installed) and
+# formats each with every groff warning on and none given; a Russian page
+# comes out with its Cyrillic headings, which a page read in another encoding
+# would not. The C.UTF-8 locale keeps the caller's locale out of man's output.
+mandir=$root/usr/share/man
+expected=()
+for cmd in "$root"/usr/bin/*; do expected+=("man1/$(basename "$cmd").1.gz"); done
+expected+=(man5/kvaliks-picture.5.gz man7/kvaliks.7.gz)
+installed=$(cd "$mandir" && find . -type f -printf '%P\n' | sort)
+wanted=$(printf '%s\n' "${expected[@]}" "${expected[@]/#/ru/}" | sort)
+[ "$installed" = "$wanted" ] ||
+  fail "manual pages installed:"$'\n'"$installed"$'\n'"expected:"$'\n'"$wanted"
 pages=0
-for cmd in "$root"/usr/bin/*; do
-  page=$root/usr/share/man/man1/$(basename "$cmd").1.gz
-  [ -f "$page" ] || fail "no manual page for $(basename "$cmd")"
-  warnings=$(MANWIDTH=80 man --warnings -l -Tutf8 "$page" 2>&1 >/dev/null)
-  [ -z "$warnings" ] || fail "$(basename "$page"):"$'\n'"$warnings"
-  pages=$((pages + 1))
+for page in "${expected[@]}"; do
+  file=${page#*/}
+  name=${file%.*.gz}
+  section=${file%.gz}
+  section=${section##*.}
+  for language in C ru; do
+    case $language in
+      C) path=$mandir/$page heading=NAME ;;
+      ru) path=$mandir/ru/$page heading=ИМЯ ;;
+    esac
+    found=$(LC_ALL=C.UTF-8 MANPATH=$mandir man -L "$language" -w "$section" "$name" 2>&1) ||
+      fail "man -L $language does not find $name($section): $found"
+    [ "$found" = "$path" ] || fail "man -L $language finds $found for $name($section), not $path"
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -E UTF-8 -l -Tutf8 "$path" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "${path#"$root"/}:"$'\n'"$warnings"
+    # Bold headings come as overstrikes: a character, a backspace, the same.
+    text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l -Tutf8 "$path" | LC_ALL=C.UTF-8 sed 's/.\x08//g')
+    grep -qx "$heading" <<<"$text" || fail "${path#"$root"/} has no heading $heading:"$'\n'"$text"
+    pages=$((pages + 1))
+  done
 done
 
 # The RPM package, where rpmbuild is installed: the same files as the Debian
@@ -110,10 +139,25 @@ if command -v rpmbuild >/dev/null; then
   fi
 fi
 
+# The picture form page's example, in both languages, is a picture that the
+# installed compiler takes, and the same picture.
+for language in en ru; do
+  case $language in
+    en) page=$mandir/man5/kvaliks-picture.5.gz ;;
+    ru) page=$mandir/ru/man5/kvaliks-picture.5.gz ;;
+  esac
+  gzip -dc "$page" | sed -n '/^version /,/^\.fi$/p' | sed '$d' >"$work/example-$language.txt"
+  [ -s "$work/example-$language.txt" ] || fail "no example in ${page#"$root"/}"
+  "$root/usr/bin/kvaliks-picture-compile" "$work/example-$language.txt" "$work/example-$language.pic" ||
+    fail "the example of ${page#"$root"/} does not compile"
+done
+cmp -s "$work/example-en.pic" "$work/example-ru.pic" || fail "the two examples of kvaliks-picture(5) differ"
+
 if command -v lintian >/dev/null; then
   # Errors and warnings fail the test; the overrides shipped in the package
   # are applied.
   lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
   ! grep -q '^[EW]:' "$work/lintian.log" || { cat "$work/lintian.log" >&2; fail "lintian complains"; }
 fi
-echo "package-test: $(basename "$deb") holds 4 commands and $pages manual pages$rpm_note; all passed"
+commands=$(find "$root/usr/bin" -type f | wc -l)
+echo "package-test: $(basename "$deb") holds $commands commands and $pages manual pages$rpm_note; all passed"
