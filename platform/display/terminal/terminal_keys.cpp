@@ -182,6 +182,7 @@ void KeyDecoder::Feed(std::span<const std::uint8_t> bytes, std::vector<InputEven
 
 void KeyDecoder::Flush(std::vector<InputEvent>& out) {
   Drain(true, out);
+  skipping_ = 0;  // a control string being dropped ends at the pause, bytes held or not
 }
 
 void KeyDecoder::Drain(bool final_bytes, std::vector<InputEvent>& out) {

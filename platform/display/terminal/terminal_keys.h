@@ -37,7 +37,9 @@
 //
 // An Esc alone cannot be told from the start of a sequence until a little
 // time passes: Pending() says that bytes wait, and the caller calls Flush()
-// when nothing more came within kEscTimeout.
+// when nothing more came within kEscTimeout. A control string is dropped
+// until its end or such a pause, however long it is: while one is being
+// dropped Pending() holds too.
 #pragma once
 
 #include <chrono>
@@ -99,11 +101,13 @@ class KeyDecoder {
   // Decodes what it can; complete events are appended to out, an unfinished
   // sequence is kept for the next call.
   void Feed(std::span<const std::uint8_t> bytes, std::vector<InputEvent>& out);
-  // True while bytes wait that may be the start of a longer sequence.
-  bool Pending() const { return !pending_.empty(); }
+  // True while bytes wait that may be the start of a longer sequence, or a
+  // control string is being dropped: both end at the next Flush().
+  bool Pending() const { return !pending_.empty() || skipping_ != 0; }
   const TerminalReplies& Replies() const { return replies_; }
   // Takes the waiting bytes as they stand: a lone Esc becomes the Esc key,
-  // Esc and a letter Alt-letter, an unfinished sequence is dropped.
+  // Esc and a letter Alt-letter, an unfinished sequence or control string is
+  // dropped.
   void Flush(std::vector<InputEvent>& out);
 
  private:
