@@ -78,7 +78,8 @@ struct TerminalReplies {
   bool kitty = false;     // the last one said OK to image kKittyQueryId
   int versions = 0;       // answers to XTVERSION (ESC [ > 0 q)
   std::string version;    // the last one's text, at most 64 bytes
-  // XTSMGRAPHICS answers (ESC [ ? item ; 0 ; values S); 0 while not told.
+  // XTSMGRAPHICS answers (ESC [ ? item ; 0 ; values S); 0 while not told,
+  // and for a limit told below one.
   int graphics_attributes = 0;                    // answers taken
   int sixel_registers = 0;                        // item 1: colour registers
   int sixel_max_width = 0, sixel_max_height = 0;  // item 2: the largest sixel image

@@ -93,6 +93,10 @@ TEST(TerminalReplies, SixelLimitsAmongKeys) {
       {"a failure status tells nothing", "\x1b[?1;3;0S\x1b[?2;1S", 0, 0, 0, ""},
       {"too few values", "\x1b[?2;0;640S", 0, 0, 0, ""},
       {"huge values are bounded", "\x1b[?1;0;99999999999S", 100000, 0, 0, ""},
+      // A limit below one is none: the defaults stand, not a 1 x 1 image.
+      {"negative limits tell nothing", "\x1b[?1;0;-16S\x1b[?2;0;-1;-1S", 0, 0, 0, ""},
+      {"one negative limit", "\x1b[?2;0;800;-480S", 0, 800, 0, ""},
+      {"zero limits", "\x1b[?1;0;0S\x1b[?2;0;0;0S", 0, 0, 0, ""},
   };
   for (const Case& c : cases) {
     for (std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
