@@ -22,7 +22,7 @@ constexpr std::array kNamedStops = {
     SIGSTKFLT,
 #endif
 };
-constexpr std::array kNotes = {SIGWINCH, SIGTSTP, SIGCONT};
+constexpr std::array kNotes = {SIGWINCH, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
 constexpr std::array kCrashes = {SIGQUIT, SIGSEGV, SIGBUS,  SIGFPE,
                                  SIGILL,  SIGABRT, SIGTRAP, SIGSYS};
 

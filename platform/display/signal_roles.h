@@ -17,13 +17,14 @@
 //   which stops the program as SIGHUP does. The write that raised it fails
 //   with EPIPE like any failed write, and ending at the next poll rather than
 //   at once keeps a transfer of the central file whole.
-// - Note: SIGWINCH, SIGTSTP, SIGCONT, for the terminal front-end to follow.
+// - Note: SIGWINCH, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, for the terminal
+//   front-end to follow.
 // - Crash: SIGQUIT and the signals of a fault (SIGSEGV, SIGBUS, SIGFPE,
 //   SIGILL, SIGABRT, SIGTRAP, SIGSYS). The program's state may be broken, so
 //   it is not asked for anything: the device is given back at once and the
 //   signal takes its default course (a core dump).
 // - Default: the rest keep their default action: those ignored by default,
-//   SIGTTIN and SIGTTOU, and SIGKILL and SIGSTOP, which cannot be caught.
+//   and SIGKILL and SIGSTOP, which cannot be caught.
 #pragma once
 
 #include <signal.h>

@@ -78,9 +78,11 @@ constexpr std::size_t kMaxFileSize = 1 << 20;
 
 // Reads the file at path into text: false with why when it exists and cannot
 // be read (or is no regular file, or is too large); exists false when missing.
+// Opened without waiting, so a FIFO that nobody writes is refused at once, as
+// every other file that is not a regular one.
 bool ReadFile(const std::string& path, std::string& text, bool& exists, std::string& why) {
   exists = false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return true;
     exists = true;

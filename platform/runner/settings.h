@@ -9,8 +9,10 @@
 // each overriding the one before. A file holds one "NAME = value" a line,
 // named as the environment variables are; '#' starts a comment line; blank
 // lines and blanks around the name and the value do not count. A missing file
-// is no error; an unreadable one, a line without '=', an unknown name, a name
-// given twice in one file or a bad value is, reported as "file:line: what".
+// is no error; an unreadable one, one that is no regular file (a FIFO, a
+// device: never waited on), a line without '=', an unknown name, a name
+// given twice in one file or a bad value is, reported as "file: what" or
+// "file:line: what".
 // The environment's values are taken as given, as they always were.
 //
 // - KVALIKS_DISPLAY: "terminal" (also when unset or empty), "headless" or

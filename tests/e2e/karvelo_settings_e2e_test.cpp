@@ -1,5 +1,7 @@
 // Karvelo, the real binary, set up by a settings file: drive A: as the stick
 // the desktop mounted, and a bad settings file refused before the screen.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -70,6 +72,23 @@ TEST_F(KarveloSettingsE2E, BadLineEndsTheRunWithItsPlace) {
   EXPECT_EQ(exit->code, 2);
   EXPECT_TRUE(s->WaitForText((root_ / "system-settings").string() + ":2: no '='")) << s->Dump();
   EXPECT_FALSE(s->State().alternate_screen);
+}
+
+// A FIFO named as the settings file (nobody writing it) is refused at once,
+// as any file that is no regular file, rather than waited on for ever.
+TEST_F(KarveloSettingsE2E, AFifoAsTheSettingsFileIsRefused) {
+  const fs::path fifo = root_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  e2e::SessionOptions o;
+  o.working_directory = teacher_;
+  o.env = {{"KVALIKS_SYSTEM_SETTINGS", fifo.string()},
+           {"XDG_CONFIG_HOME", (root_ / "config").string()}};
+  Session s({KARVELO_PATH, "a:"}, o);
+  auto exit = s.WaitExit();
+  ASSERT_TRUE(exit && exit->exited) << s.Dump();
+  EXPECT_EQ(exit->code, 2);
+  EXPECT_TRUE(s.WaitForText(fifo.string() + ": not a regular file")) << s.Dump();
+  EXPECT_FALSE(s.State().alternate_screen);
 }
 
 }  // namespace

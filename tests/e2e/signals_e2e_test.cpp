@@ -4,7 +4,10 @@
 // costs no disk), and every signal whose default action would end Karvelo at
 // its menu. Each ends the program promptly (a wait that gives up after 10 s
 // tells "promptly" from the minutes the work would take) with the terminal
-// given back.
+// given back. And the signals of job control under a shell that has it:
+// SIGTTOU or SIGTTIN sent to Karvelo in the foreground stop it as Ctrl-Z
+// does, the terminal given back; continued in the background, Karvelo waits
+// stopped until it is brought to the foreground.
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -31,6 +34,35 @@ constexpr e2e::Ms kPromptly{10000};
 
 using testsupport::WriteBytes;
 
+// Fields of /proc/PID/stat after the command's name: state, parent, ...;
+// empty when the process is gone.
+std::vector<std::string> StatFields(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto paren = stat.rfind(')');
+  if (paren == std::string::npos) return {};
+  std::istringstream fields(stat.substr(paren + 2));
+  std::vector<std::string> out;
+  for (std::string f; fields >> f;) out.push_back(f);
+  return out;
+}
+
+// A child of parent running Karvelo; 0 while there is none.
+pid_t KarveloChildOf(pid_t parent) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = std::stoi(name);
+    std::ifstream comm(entry.path() / "comm");
+    std::string command;
+    std::getline(comm, command);
+    const auto fields = StatFields(pid);
+    if (command == "Karvelo" && fields.size() > 1 && fields[1] == std::to_string(parent))
+      return pid;
+  }
+  return 0;
+}
+
 // The CPU time the process has used so far, in seconds.
 double CpuSeconds(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -51,12 +83,7 @@ bool Busy(Session& s) {
   return s.WaitUntil([&] { return CpuSeconds(s.Pid()) >= 0.33; });
 }
 
-::testing::AssertionResult EndedRestored(Session& s, int code) {
-  auto exit = s.WaitExit(kPromptly);
-  if (!exit) return ::testing::AssertionFailure() << "still running after 10 s";
-  if (!exit->exited || exit->code != code)
-    return ::testing::AssertionFailure()
-           << "exit code " << exit->code << ", signal " << exit->signal << ", wanted " << code;
+::testing::AssertionResult GivenBack(Session& s) {
   const e2e::TerminalState t = s.State();
   if (t.alternate_screen || t.mouse_mode != 0 || !t.canonical || !t.echo || !t.cursor_visible)
     return ::testing::AssertionFailure()
@@ -64,6 +91,15 @@ bool Busy(Session& s) {
            << t.mouse_mode << ", canonical " << t.canonical << ", echo " << t.echo << ", cursor "
            << t.cursor_visible;
   return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult EndedRestored(Session& s, int code) {
+  auto exit = s.WaitExit(kPromptly);
+  if (!exit) return ::testing::AssertionFailure() << "still running after 10 s";
+  if (!exit->exited || exit->code != code)
+    return ::testing::AssertionFailure()
+           << "exit code " << exit->code << ", signal " << exit->signal << ", wanted " << code;
+  return GivenBack(s);
 }
 
 class SignalsE2E : public ::testing::Test {
@@ -82,6 +118,18 @@ class SignalsE2E : public ::testing::Test {
     return std::make_unique<Session>(std::vector<std::string>{KARVELO_PATH, "a:"}, o);
   }
   static bool AtMenu(Session& s) { return s.WaitForTextAt(7, 25, "Для выхода из утилиты"); }
+
+  // Karvelo run by a shell with job control, which writes what it does
+  // after each command; the shell leads the terminal's session, Karvelo is
+  // a job of its own.
+  std::unique_ptr<Session> KarveloUnderAShell(const std::string& script) {
+    e2e::SessionOptions o;
+    o.working_directory = root_ / "teacher";
+    o.env = {{"KVALIKS_DRIVE_A", (root_ / "floppy").string()},
+             {"KVALIKS_DRIVE_C", (root_ / "c").string()}};
+    return std::make_unique<Session>(
+        std::vector<std::string>{"/bin/sh", "-c", "set -m\n" + script, "sh", KARVELO_PATH}, o);
+  }
 
   // A path file of 256 GB of zeros: no line end anywhere.
   void HugePathFile() {
@@ -151,6 +199,60 @@ TEST_F(SignalsE2E, SigtermWhileTheInstallerDrawsACostlyPictureGivesTheTerminalBa
   ASSERT_TRUE(s.Running());
   s.Signal(SIGTERM);
   EXPECT_TRUE(EndedRestored(s, 128 + SIGTERM)) << s.Dump();
+}
+
+// Waits until the process is stopped.
+bool Stopped(Session& s, pid_t pid) {
+  return s.WaitUntil([&] {
+    const auto fields = StatFields(pid);
+    return !fields.empty() && fields[0] == "T";
+  });
+}
+
+// Back at the menu after fg, then ended as usual, with the shell told 0.
+::testing::AssertionResult TakenAgainAndEnded(Session& s) {
+  if (!s.WaitUntil([&] { return s.State().alternate_screen && s.State().mouse_mode != 0; }) ||
+      !s.WaitForTextAt(7, 25, "Для выхода из утилиты"))
+    return ::testing::AssertionFailure() << "the terminal not taken again\n" << s.Dump();
+  s.Press(e2e::Key::kEsc);
+  s.Press(e2e::Key::kEnter);
+  if (!s.WaitForText("ended 0")) return ::testing::AssertionFailure() << s.Dump();
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(SignalsE2E, SigttouOrSigttinInTheForegroundStopsKarveloWithTheTerminalGivenBack) {
+  WriteBytes(root_ / "teacher" / "dozorn.pth", "x\r\n\r\n");
+  for (int sig : {SIGTTOU, SIGTTIN}) {
+    SCOPED_TRACE("signal " + std::to_string(sig));
+    auto s =
+        KarveloUnderAShell("\"$1\" a:\necho stopped\nread line\nfg >/dev/null\necho ended $?\n");
+    ASSERT_TRUE(AtMenu(*s)) << s->Dump();
+    pid_t karvelo = 0;
+    ASSERT_TRUE(s->WaitUntil([&] { return (karvelo = KarveloChildOf(s->Pid())) != 0; }));
+    kill(karvelo, sig);
+    ASSERT_TRUE(Stopped(*s, karvelo)) << s->Dump();
+    ASSERT_TRUE(GivenBack(*s));
+    s->Press(e2e::Key::kEnter);  // the shell's read: fg
+    EXPECT_TRUE(TakenAgainAndEnded(*s));
+  }
+}
+
+// Ctrl-Z, then bg: Karvelo would take the terminal back, which the shell
+// holds; it stops again (rather than trying without end) and waits for fg.
+TEST_F(SignalsE2E, ContinuedInTheBackgroundKarveloWaitsStoppedForTheForeground) {
+  WriteBytes(root_ / "teacher" / "dozorn.pth", "x\r\n\r\n");
+  auto s = KarveloUnderAShell(
+      "\"$1\" a:\necho stopped\nbg >/dev/null\necho in the background\nread line\n"
+      "fg >/dev/null\necho ended $?\n");
+  ASSERT_TRUE(AtMenu(*s)) << s->Dump();
+  pid_t karvelo = 0;
+  ASSERT_TRUE(s->WaitUntil([&] { return (karvelo = KarveloChildOf(s->Pid())) != 0; }));
+  kill(karvelo, SIGTSTP);
+  ASSERT_TRUE(s->WaitForText("in the background")) << s->Dump();
+  ASSERT_TRUE(Stopped(*s, karvelo)) << s->Dump();
+  ASSERT_TRUE(GivenBack(*s));
+  s->Press(e2e::Key::kEnter);  // the shell's read: fg
+  EXPECT_TRUE(TakenAgainAndEnded(*s));
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The settings files: what a file's text gives, what it reports, and how the
 // system's file, the user's and the environment override one another.
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -154,6 +157,42 @@ TEST_F(SettingsLoad, AnExistingFileThatCannotBeReadIsAnError) {
   Load(errors);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind(system_file.string() + ": ", 0), 0u) << errors[0];
+}
+
+// A settings file that is no regular file is refused by name, and reading
+// it never waits: a FIFO that nobody writes, a device.
+TEST_F(SettingsLoad, AFileThatIsNoRegularFileIsRefusedWithoutWaiting) {
+  // An open that waits anyway is cut short after 10 s and reported otherwise.
+  struct sigaction wake {
+  }, earlier{};
+  wake.sa_handler = [](int) {};
+  sigemptyset(&wake.sa_mask);
+  ASSERT_EQ(sigaction(SIGALRM, &wake, &earlier), 0);
+  const auto fifo = [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0) << p; };
+  const auto device = [](const fs::path& p) { fs::create_symlink("/dev/null", p); };
+  const struct {
+    const char* name;
+    bool user;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      {"the system's file a FIFO", false, fifo},
+      {"the user's file a FIFO", true, fifo},
+      {"the system's file a device", false, device},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path& file = c.user ? user_file : system_file;
+    fs::remove(system_file);
+    fs::remove(user_file);
+    fs::create_directories(user_file.parent_path());
+    c.make(file);
+    std::vector<std::string> errors;
+    alarm(10);
+    Load(errors);
+    alarm(0);
+    EXPECT_EQ(errors, std::vector<std::string>{file.string() + ": not a regular file"});
+  }
+  sigaction(SIGALRM, &earlier, nullptr);
 }
 
 }  // namespace

@@ -41,10 +41,11 @@ TEST(SignalRoles, EachSignalAsItsRoleSays) {
       {SIGPIPE, SignalRole::kStop},    {SIGRTMIN, SignalRole::kStop},
       {SIGRTMAX, SignalRole::kStop},   {SIGWINCH, SignalRole::kNote},
       {SIGTSTP, SignalRole::kNote},    {SIGCONT, SignalRole::kNote},
+      {SIGTTIN, SignalRole::kNote},    {SIGTTOU, SignalRole::kNote},
       {SIGQUIT, SignalRole::kCrash},   {SIGSEGV, SignalRole::kCrash},
       {SIGABRT, SignalRole::kCrash},   {SIGSYS, SignalRole::kCrash},
+      {SIGBUS, SignalRole::kCrash},    {SIGKILL, SignalRole::kDefault},
       {SIGCHLD, SignalRole::kDefault}, {SIGURG, SignalRole::kDefault},
-      {SIGTTIN, SignalRole::kDefault}, {SIGKILL, SignalRole::kDefault},
       {SIGSTOP, SignalRole::kDefault}, {SIGRTMIN - 1, SignalRole::kDefault},  // the C library's
       {0, SignalRole::kDefault},       {NSIG, SignalRole::kDefault},
   };

@@ -23,7 +23,8 @@
 //   Bracketed paste is asked for (terminals without it ignore the request),
 //   so pasted text arrives as typed characters with its line breaks as
 //   Enter; it is switched off again on every way out.
-// - Signals: terminal_signals.h. SIGTSTP gives the terminal back and stops;
+// - Signals: terminal_signals.h. SIGTSTP (and SIGTTIN or SIGTTOU sent to
+//   the program in the foreground) gives the terminal back and stops;
 //   continuing repaints.
 #pragma once
 

@@ -128,18 +128,29 @@ std::optional<Named> LetterKey(char final_byte) {
   }
 }
 
-// Decimal parameters of a CSI sequence; empty ones are 0, values capped.
+// Decimal parameters of a CSI sequence; empty ones are 0, values capped, a
+// '-' in one makes it negative.
 std::vector<int> Params(std::string_view p) {
+  constexpr int kCap = 100000;
   std::vector<int> out(1, 0);
+  bool negative = false;
+  auto finish = [&] {
+    if (negative) out.back() = -out.back();
+  };
   for (char c : p) {
     if (c == ';' || c == ':') {
       if (out.size() >= 16) break;
+      finish();
+      negative = false;
       out.push_back(0);
+    } else if (c == '-') {
+      negative = true;
     } else if (c >= '0' && c <= '9') {
       int& v = out.back();
-      v = std::min(v * 10 + (c - '0'), 100000);
+      v = std::min(v * 10 + (c - '0'), kCap);
     }
   }
+  finish();
   return out;
 }
 
@@ -182,6 +193,7 @@ void KeyDecoder::Feed(std::span<const std::uint8_t> bytes, std::vector<InputEven
 
 void KeyDecoder::Flush(std::vector<InputEvent>& out) {
   Drain(true, out);
+  skipping_ = 0;  // a control string being dropped ends at the pause, bytes held or not
 }
 
 void KeyDecoder::Drain(bool final_bytes, std::vector<InputEvent>& out) {
@@ -501,13 +513,15 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(std::string_view in, bool final_bytes, st
   }
   if (marker == '?' && f == 'S') {  // graphics attributes: item, status 0 (success), values
     const std::vector<int> p = Params(body.substr(1));
+    // A limit below one is no limit told.
+    const auto limit = [&](std::size_t at) { return std::max(p[at], 0); };
     if (p.size() >= 3 && p[1] == 0 && p[0] == 1) {
-      replies_.sixel_registers = p[2];
+      replies_.sixel_registers = limit(2);
       ++replies_.graphics_attributes;
     }
     if (p.size() >= 4 && p[1] == 0 && p[0] == 2) {
-      replies_.sixel_max_width = p[2];
-      replies_.sixel_max_height = p[3];
+      replies_.sixel_max_width = limit(2);
+      replies_.sixel_max_height = limit(3);
       ++replies_.graphics_attributes;
     }
     return Step::kDone;

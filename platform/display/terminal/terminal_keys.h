@@ -37,7 +37,9 @@
 //
 // An Esc alone cannot be told from the start of a sequence until a little
 // time passes: Pending() says that bytes wait, and the caller calls Flush()
-// when nothing more came within kEscTimeout.
+// when nothing more came within kEscTimeout. A control string is dropped
+// until its end or such a pause, however long it is: while one is being
+// dropped Pending() holds too.
 #pragma once
 
 #include <chrono>
@@ -76,7 +78,8 @@ struct TerminalReplies {
   bool kitty = false;     // the last one said OK to image kKittyQueryId
   int versions = 0;       // answers to XTVERSION (ESC [ > 0 q)
   std::string version;    // the last one's text, at most 64 bytes
-  // XTSMGRAPHICS answers (ESC [ ? item ; 0 ; values S); 0 while not told.
+  // XTSMGRAPHICS answers (ESC [ ? item ; 0 ; values S); 0 while not told,
+  // and for a limit told below one.
   int graphics_attributes = 0;                    // answers taken
   int sixel_registers = 0;                        // item 1: colour registers
   int sixel_max_width = 0, sixel_max_height = 0;  // item 2: the largest sixel image
@@ -99,11 +102,13 @@ class KeyDecoder {
   // Decodes what it can; complete events are appended to out, an unfinished
   // sequence is kept for the next call.
   void Feed(std::span<const std::uint8_t> bytes, std::vector<InputEvent>& out);
-  // True while bytes wait that may be the start of a longer sequence.
-  bool Pending() const { return !pending_.empty(); }
+  // True while bytes wait that may be the start of a longer sequence, or a
+  // control string is being dropped: both end at the next Flush().
+  bool Pending() const { return !pending_.empty() || skipping_ != 0; }
   const TerminalReplies& Replies() const { return replies_; }
   // Takes the waiting bytes as they stand: a lone Esc becomes the Esc key,
-  // Esc and a letter Alt-letter, an unfinished sequence is dropped.
+  // Esc and a letter Alt-letter, an unfinished sequence or control string is
+  // dropped.
   void Flush(std::vector<InputEvent>& out);
 
  private:

@@ -58,11 +58,50 @@ void OnStop(int sig) {
   errno = saved_errno;
 }
 
+// Stops the process as sig's default action would, and returns when it is
+// continued; sig is unblocked meanwhile, for a call from its own handler.
+// Async-signal-safe.
+void StopBy(int sig) {
+  struct sigaction dfl {
+  }, ours{};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, &ours);
+  sigset_t set, old;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, &old);
+  raise(sig);  // stops here until SIGCONT
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  sigaction(sig, &ours, nullptr);
+}
+
+// Whether the process is in the terminal's foreground (or the terminal
+// cannot tell).
+bool InForeground() {
+  const int fd = State().tty_fd.load();
+  if (fd < 0) return true;
+  const pid_t foreground = tcgetpgrp(fd);
+  return foreground < 0 || foreground == getpgrp();
+}
+
 void OnNote(int sig) {
   int saved_errno = errno;
   HandlerState& s = State();
   if (sig == SIGWINCH) s.resize.store(true);
   if (sig == SIGTSTP) s.suspend.store(true);
+  if (sig == SIGTTIN || sig == SIGTTOU) {
+    // In the foreground, sent by hand: a suspend like SIGTSTP, the terminal
+    // given back first. In the background it is the terminal driver's own,
+    // for touching the terminal that another job holds: the process stops
+    // as it would have, and the touch is made again when it is continued
+    // (SA_RESTART), in the foreground by then or stopping again.
+    if (InForeground()) {
+      s.suspend.store(true);
+    } else {
+      StopBy(sig);
+    }
+  }
   if (sig == SIGCONT) s.resumed.store(true);
   Wake();
   errno = saved_errno;
@@ -167,18 +206,7 @@ bool TerminalSignals::TakeContinue() {
 }
 
 void TerminalSignals::StopSelf() {
-  struct sigaction dfl {
-  }, ours{};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(SIGTSTP, &dfl, &ours);
-  sigset_t set, old;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &set, &old);
-  raise(SIGTSTP);  // stops here until SIGCONT
-  sigprocmask(SIG_SETMASK, &old, nullptr);
-  sigaction(SIGTSTP, &ours, nullptr);
+  StopBy(SIGTSTP);
 }
 
 }  // namespace pc::term

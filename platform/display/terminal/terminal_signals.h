@@ -4,9 +4,13 @@
 // - stop (SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGALRM, SIGPIPE, ...): the
 //   program is asked to stop at its next input poll or stop point
 //   (RequestStop), never in the middle of writing;
-// - note (SIGWINCH, SIGTSTP, SIGCONT): noted for the front-end, which follows
-//   the new size, gives the terminal back and stops, or repaints, at its next
-//   present or input wait;
+// - note (SIGWINCH, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT): noted for the
+//   front-end, which follows the new size, gives the terminal back and stops,
+//   or repaints, at its next present or input wait. SIGTTIN and SIGTTOU are
+//   a suspend as SIGTSTP is while the process is in the terminal's
+//   foreground; in the background (where the terminal driver sends them at
+//   a touch of the terminal) the process stops at once, as by default, and
+//   the touch is made again once it is continued;
 // - crash (SIGQUIT, SEGV, BUS, FPE, ILL, ABRT, TRAP, SYS): the terminal is
 //   given back at once (prepared bytes written, the saved modes set, both
 //   async-signal-safe), then the signal takes its earlier course.

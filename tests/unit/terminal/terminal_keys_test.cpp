@@ -179,6 +179,7 @@ TEST(KeyDecoder, MouseReportsInBothForms) {
       {"SGR far cell", "\x1b[<0;300;120M", {MouseReport{300, 120, 1}}},
       {"SGR missing parameters", "\x1b[<0;5M", {}},
       {"SGR zero cell", "\x1b[<0;0;0M", {}},
+      {"SGR negative cell", "\x1b[<0;-5;3M\x1b[<0;5;-3M", {}},
       {"X10 left press and release",
        X10(0, 10, 5) + X10(3, 10, 5),
        {MouseReport{10, 5, 1}, MouseReport{10, 5, 0}}},

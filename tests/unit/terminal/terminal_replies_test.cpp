@@ -93,6 +93,10 @@ TEST(TerminalReplies, SixelLimitsAmongKeys) {
       {"a failure status tells nothing", "\x1b[?1;3;0S\x1b[?2;1S", 0, 0, 0, ""},
       {"too few values", "\x1b[?2;0;640S", 0, 0, 0, ""},
       {"huge values are bounded", "\x1b[?1;0;99999999999S", 100000, 0, 0, ""},
+      // A limit below one is none: the defaults stand, not a 1 x 1 image.
+      {"negative limits tell nothing", "\x1b[?1;0;-16S\x1b[?2;0;-1;-1S", 0, 0, 0, ""},
+      {"one negative limit", "\x1b[?2;0;800;-480S", 0, 800, 0, ""},
+      {"zero limits", "\x1b[?1;0;0S\x1b[?2;0;0;0S", 0, 0, 0, ""},
   };
   for (const Case& c : cases) {
     for (std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
@@ -140,6 +144,35 @@ TEST(TerminalReplies, AltKeysStayWhereNoAnswerFollows) {
       const Decoded d = Decode(c.bytes, piece);
       EXPECT_EQ(d.events, c.events);
       EXPECT_EQ(d.replies.kitty_answers + d.replies.versions, 0);
+    }
+  }
+}
+
+// A control string that never ends (its end lost, or a terminal gone wrong)
+// ends at the first pause whatever its length: the caller is told that bytes
+// wait, flushes after the pause, and the keys typed then count.
+TEST(TerminalReplies, AnUnfinishedStringEndsAtAPauseWhateverItsLength) {
+  for (std::string_view start : {"\x1b]0;", "\x1bP1", "\x1b_G"}) {
+    for (std::size_t length :
+         {std::size_t{10}, std::size_t{1500}, std::size_t{5000}, std::size_t{100000}}) {
+      for (std::size_t piece : {std::size_t{1}, std::size_t{4096}, std::size_t{0}}) {
+        SCOPED_TRACE(std::string(start.substr(1)) + " of " + std::to_string(length) +
+                     " bytes, pieces of " + std::to_string(piece));
+        const std::string bytes = std::string(start) + std::string(length, 'x');
+        KeyDecoder d;
+        std::vector<InputEvent> out;
+        auto feed = [&](std::string_view part) {
+          d.Feed(std::span(reinterpret_cast<const std::uint8_t*>(part.data()), part.size()), out);
+        };
+        const std::size_t step = piece == 0 ? bytes.size() : piece;
+        for (std::size_t i = 0; i < bytes.size(); i += step)
+          feed(std::string_view(bytes).substr(i, step));
+        EXPECT_TRUE(d.Pending());
+        if (d.Pending()) d.Flush(out);  // as the front-end does after a pause
+        EXPECT_FALSE(d.Pending());
+        feed("ab");
+        EXPECT_EQ(out, Keys("ab"));
+      }
     }
   }
 }
