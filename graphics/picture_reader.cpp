@@ -27,7 +27,7 @@ bool Equals(std::span<const std::uint8_t> bytes, std::string_view text) {
 void OpenWithRetry(pc::RecordFile& file, const pc::ShortString& name) {
   file = pc::RecordFile(1);
   for (int i = 0; i < kOpenTries; ++i) {
-    if (file.Open(name) == pc::kDosOk) return;
+    if (file.OpenToRead(name) == pc::kDosOk) return;
     pc::Delay(kOpenWaitMs);
   }
 }

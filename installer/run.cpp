@@ -88,14 +88,14 @@ std::uint8_t CopyOneFile(const ShortString& source_name, const ShortString& dest
   // holds what it should.
   const auto source_id = pc::IdentityOf(source_name);
   if (source_id && source_id == pc::IdentityOf(destination_path)) {
-    if (source.Open(source_name) != pc::kDosOk || source.Size(remaining) != pc::kDosOk)
+    if (source.OpenToRead(source_name) != pc::kDosOk || source.Size(remaining) != pc::kDosOk)
       return EndCopy(destination, source, kCopyOpenFailed);
     for (std::size_t i = BlockCount(remaining); i > 0; --i) WriteDot();
     return EndCopy(destination, source, kCopied);
   }
 
   const bool created = destination.Create(destination_path) == pc::kDosOk;
-  const bool opened = source.Open(source_name) == pc::kDosOk;
+  const bool opened = source.OpenToRead(source_name) == pc::kDosOk;
   if (!created || !opened || source.Size(remaining) != pc::kDosOk)
     return EndCopy(destination, source, kCopyOpenFailed);
   // What runs in the distribution runs where it is installed. A file system

@@ -25,7 +25,8 @@
 // included (root, whom the kernel lets write anything, is held to the bits
 // too: a file or directory is writable for root when any of its write bits
 // is set). A file without write permission is read-only: opening it for
-// reading and writing, creating over it and deleting it fail with 5. A
+// reading and writing, creating over it and deleting it fail with 5; a file
+// that the program only reads opens for reading (OpenToRead). A
 // directory without write permission, or on a read-only mounted file system,
 // is write-protected: creating, emptying and deleting files and making
 // directories in it fail with 150. A writable file on a read-only mounted
@@ -125,6 +126,12 @@ class RecordFile {
   // closed first.
   int Open(const ShortString& dos_path, FinalLink link = FinalLink::kFollow,
            WriteWhere where = WriteWhere::kAtPosition);
+  // Opens an existing file that the program only reads: for reading and
+  // writing as Open does, or for reading alone where writing it is refused
+  // (a read-only file, a read-only medium or share: EACCES, EPERM, EROFS);
+  // its writes then fail with 150. 2 when it does not exist, 5 for a
+  // directory, another non-file or (FinalLink::kRefuse) a link.
+  int OpenToRead(const ShortString& dos_path, FinalLink link = FinalLink::kFollow);
   // Creates the file, or empties an existing one; open for reading and
   // writing at record 0. 150 in a write-protected directory, 5 over a
   // read-only file or a directory, 3 when its directory is missing.
@@ -205,8 +212,9 @@ class RecordFile {
   // otherwise 5, and nothing is deleted. The file stays open, with its lock,
   // until Close. Other failures as DeleteFile.
   int DeleteOpened(const ShortString& dos_path);
-  // Gives this open file the permission bits of another open file, less the
-  // process's umask, as cp does.
+  // Gives this open file the permission bits of another open file and owner
+  // write, less the process's umask: what cp does, but a copy of a
+  // read-only file stays writable by its owner.
   int SetPermissionsOf(const RecordFile& source);
 
   std::size_t RecordSize() const { return record_size_; }
@@ -214,6 +222,7 @@ class RecordFile {
   const std::filesystem::path& HostPath() const { return host_path_; }
 
  private:
+  int OpenFile(const ShortString& dos_path, FinalLink link, WriteWhere where, bool to_read);
   // After a write that failed within a record at byte `end`: cuts the part
   // of that record off again when nothing follows it in the file.
   void CutPartialRecord(std::int64_t end, std::size_t partial);

@@ -44,6 +44,15 @@ bool RecordFile::IsOpen() const {
 }
 
 int RecordFile::Open(const ShortString& dos_path, FinalLink link, WriteWhere where) {
+  return OpenFile(dos_path, link, where, false);
+}
+
+int RecordFile::OpenToRead(const ShortString& dos_path, FinalLink link) {
+  return OpenFile(dos_path, link, WriteWhere::kAtPosition, true);
+}
+
+int RecordFile::OpenFile(const ShortString& dos_path, FinalLink link, WriteWhere where,
+                         bool to_read) {
   if (IsOpen()) Close();
   dosfs::Target t;
   int r = dosfs::Locate(dos_path, t);
@@ -51,17 +60,25 @@ int RecordFile::Open(const ShortString& dos_path, FinalLink link, WriteWhere whe
   if (r == kDosOk && refuse_link && t.link) r = kDosAccessDenied;
   if (r == kDosOk && !t.exists) r = kDosFileNotFound;
   if (r == kDosOk && !S_ISREG(t.st.st_mode)) r = kDosAccessDenied;
-  if (r == kDosOk && !dosfs::ModeAllowsWrite(t.st)) r = kDosAccessDenied;
+  // A read-only file opens only for a program that just reads it.
+  const bool read_only = r == kDosOk && !dosfs::ModeAllowsWrite(t.st);
+  if (read_only && !to_read) r = kDosAccessDenied;
   int fd = -1;
   bool write_protected = false;
   if (r == kDosOk) {
     // O_NOFOLLOW also refuses a link put in place after the look-up.
     const int flags = O_CLOEXEC | (refuse_link ? O_NOFOLLOW : 0);
     const bool append = where == WriteWhere::kAtEnd;
-    fd = ::open(t.host.c_str(), O_RDWR | flags | (append ? O_APPEND : 0));
-    if (fd < 0 && errno == EROFS) {
+    int err = 0;
+    if (!read_only) {
+      fd = ::open(t.host.c_str(), O_RDWR | flags | (append ? O_APPEND : 0));
+      if (fd < 0) err = errno;
+    }
+    const bool refused = read_only || err == EROFS || (to_read && (err == EACCES || err == EPERM));
+    if (fd < 0 && refused) {
       // A read-only mounted file system is a write-protected disk: the file
-      // opens and its writes fail.
+      // opens and its writes fail. So does a file that is only read where
+      // writing it is refused (a distribution on a CD or a read-only share).
       fd = ::open(t.host.c_str(), O_RDONLY | flags);
       write_protected = true;
     }

@@ -119,7 +119,9 @@ int RecordFile::SetPermissionsOf(const RecordFile& source) {
   struct stat st {};
   if (::fstat(source.fd_, &st) != 0)
     return dosfs::ResultFromErrno(errno, kDosDiskReadError, kDosDiskReadError);
-  const mode_t mode = st.st_mode & 0777 & ~CurrentUmask();
+  // Owner write is added: a copy of a read-only source (a CD, a read-only
+  // share) stays the owner's to replace in a later installation.
+  const mode_t mode = ((st.st_mode & 0777) | S_IWUSR) & ~CurrentUmask();
   int r = kDosOk;
   if (::fchmod(fd_, mode) != 0)
     r = dosfs::ResultFromErrno(errno, kDosAccessDenied, kDosDiskWriteError);

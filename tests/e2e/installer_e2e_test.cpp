@@ -235,6 +235,32 @@ TEST_F(InstallerE2E, OptionsScreenSwitchesAndEditsThenInstalls38Files) {
   EXPECT_EQ(ReadBytes(User() / "test.pth"), "database\r\nTestOut\r\n");
 }
 
+// A distribution that cannot be written (a CD, a read-only share, the
+// package's own copy): its files are only read, so it installs, twice.
+TEST_F(InstallerE2E, ReadOnlyDistributionInstallsAndInstallsAgain) {
+  const auto read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const auto exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  for (const auto& entry : fs::directory_iterator(dist_)) fs::permissions(entry.path(), read_only);
+  fs::permissions(dist_, read_only | exec);
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    auto s = Start();
+    ASSERT_TRUE(ToOptions(*s)) << s->Dump();
+    s->Press(Key::kF2);
+    EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
+    for (int row = 1; row <= 38; ++row) {
+      const std::string name(InstallerFile(row));
+      const fs::path target = row <= 18   ? Teacher() / name
+                              : row <= 21 ? User() / name
+                                          : User() / "DataBase" / name;
+      EXPECT_EQ(ReadBytes(target), Contents(row)) << target;
+      EXPECT_NE(fs::status(target).permissions() & fs::perms::owner_write, fs::perms::none)
+          << target;
+    }
+  }
+  fs::permissions(dist_, fs::perms::owner_all, fs::perm_options::add);
+}
+
 TEST_F(InstallerE2E, PromptEscAndEmptyThen21FilesIntoOneDirectory) {
   auto s = Start();
   ASSERT_TRUE(ToOptions(*s)) << s->Dump();

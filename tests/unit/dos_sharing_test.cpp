@@ -114,19 +114,26 @@ TEST_F(DosSharing, DeletesOnlyTheFileThatWasOpened) {
   }
 }
 
+// The source's bits and owner write, less the umask: a copy of a
+// read-only file stays its owner's to replace.
 TEST_F(DosSharing, CopyTakesThePermissionBitsLessTheUmask) {
   const mode_t old_mask = ::umask(027);
-  for (mode_t mode : {0755, 0644, 0700}) {
-    SCOPED_TRACE(mode);
+  struct Case {
+    mode_t source, copy;
+  };
+  for (const Case c : {Case{0755, 0750}, Case{0644, 0640}, Case{0700, 0700}, Case{0444, 0640},
+                       Case{0555, 0750}}) {
+    SCOPED_TRACE(c.source);
+    fs::remove(root_ / "dst");
     WriteBytes(root_ / "src", "x");
-    ::chmod((root_ / "src").c_str(), mode);
+    ::chmod((root_ / "src").c_str(), c.source);
     RecordFile src(1), dst(1);
-    ASSERT_EQ(src.Open(Dos("src")), kDosOk);
+    ASSERT_EQ(src.OpenToRead(Dos("src")), kDosOk);
     ASSERT_EQ(dst.Create(Dos("dst")), kDosOk);
     EXPECT_EQ(dst.SetPermissionsOf(src), kDosOk);
     struct stat st {};
     ASSERT_EQ(::stat((root_ / "dst").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, mode & ~0027u);
+    EXPECT_EQ(st.st_mode & 0777, c.copy);
   }
   ::umask(old_mask);
 }
@@ -140,6 +147,26 @@ namespace {
 using namespace pc;
 
 class DosAppending : public DosFixture {};
+
+// A file that is only read opens where it cannot be written: for reading
+// alone, its writes failing; opened for reading and writing it is refused.
+TEST_F(DosAppending, ReadOnlyFileOpensToReadOnly) {
+  WriteBytes(root_ / "ro", "abcdefgh");
+  ::chmod((root_ / "ro").c_str(), 0444);
+  RecordFile file(4);
+  EXPECT_EQ(file.Open(Dos("ro")), kDosAccessDenied);
+  ASSERT_EQ(file.OpenToRead(Dos("ro")), kDosOk);
+  std::array<std::uint8_t, 8> buffer{};
+  std::size_t records = 0;
+  EXPECT_EQ(file.Read(buffer, records), kDosOk);
+  EXPECT_EQ(records, 2u);
+  EXPECT_EQ(file.Write(buffer, records), kDosWriteProtected);
+  EXPECT_EQ(ReadBytes(root_ / "ro"), "abcdefgh");
+  // What is no file is still refused.
+  fs::create_directory(root_ / "dir");
+  EXPECT_EQ(file.OpenToRead(Dos("dir")), kDosAccessDenied);
+  EXPECT_EQ(file.OpenToRead(Dos("none")), kDosFileNotFound);
+}
 
 // Creating a new file never empties one: whatever holds the name (a file, a
 // directory, a link to a file or to nowhere) is left as it is.

@@ -70,6 +70,21 @@ TEST_F(Copy, OntoItselfLeavesTheSourceWhole) {
   EXPECT_EQ(ReadBytes(dist / "Tvorek.exe"), contents);
 }
 
+// A read-only source (a CD, a read-only share, a distribution installed by
+// another user) is only read, so it copies; the copy is its owner's to
+// replace in a later installation.
+TEST_F(Copy, ReadOnlySourceCopiesAndTheCopyStaysWritable) {
+  fs::permissions(dist / "Sprav.exe", fs::perms::owner_read | fs::perms::group_read |
+                                          fs::perms::others_read);
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_EQ(installer::CopyOneFile(Dos("Sprav.exe"), Dos("..\\s.exe")), installer::kCopied);
+    EXPECT_EQ(ReadBytes(root / "s.exe"), Contents(6));
+    EXPECT_NE(fs::status(root / "s.exe").permissions() & fs::perms::owner_write, fs::perms::none);
+  }
+  EXPECT_EQ(ReadBytes(dist / "Sprav.exe"), Contents(6));
+}
+
 TEST_F(Copy, FailuresAndWhatTheyLeave) {
   // A missing source: the destination is made (empty) before the source is opened.
   WriteBytes(root / "dst.bin", "old");
@@ -79,10 +94,6 @@ TEST_F(Copy, FailuresAndWhatTheyLeave) {
   // A destination in a directory that does not exist.
   EXPECT_EQ(installer::CopyOneFile(Dos("Tvorek.exe"), Dos("..\\no\\dst.bin")),
             installer::kCopyOpenFailed);
-  // A read-only source: both files are opened for reading and writing.
-  fs::permissions(dist / "Sprav.exe", fs::perms::owner_read | fs::perms::group_read);
-  EXPECT_EQ(installer::CopyOneFile(Dos("Sprav.exe"), Dos("..\\s.exe")), installer::kCopyOpenFailed);
-  EXPECT_EQ(ReadBytes(dist / "Sprav.exe"), Contents(6));
   // No copy buffer: nothing is touched.
   pc::SetHeapLimit(1000);
   EXPECT_EQ(installer::CopyOneFile(Dos("Tvorek.exe"), Dos("..\\t.exe")),

@@ -75,25 +75,18 @@ TEST_F(Installer, OpeningPictureWaitsTenSecondsOrUntilAKey) {
 struct PictureCase {
   const char* name;
   const char* contents;  // nullptr: no file
-  bool read_only;
 };
 
 TEST_F(Installer, UnreadablePictureEndsWithTheMessage) {
   const PictureCase cases[] = {
-      {"missing", nullptr, false},
-      {"not a picture", "This is not a picture file at all, not even close to one.", false},
-      {"read-only", "", true},
+      {"missing", nullptr},
+      {"not a picture", "This is not a picture file at all, not even close to one."},
   };
   for (const PictureCase& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path pic = dist / "inst_01.pic";
     fs::permissions(pic, fs::perms::owner_all, fs::perm_options::add);
-    if (c.read_only) {
-      // The real picture, but it cannot be opened for reading and writing.
-      fs::permissions(pic,
-                      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                      fs::perm_options::remove);
-    } else if (c.contents) {
+    if (c.contents) {
       WriteBytes(pic, c.contents);
     } else {
       fs::remove(pic);
@@ -106,7 +99,7 @@ TEST_F(Installer, UnreadablePictureEndsWithTheMessage) {
     EXPECT_FALSE(pc::TheHardware().graphics_active);
     EXPECT_EQ(pc::TheProcess().heap_in_use, 0u);
     EXPECT_TRUE(fs::is_empty(drive_c));
-    if (!c.contents && !c.read_only) fs::copy_file(INSTALLER_TEST_PICTURE, pic);
+    if (!c.contents) fs::copy_file(INSTALLER_TEST_PICTURE, pic);
   }
 }
 
