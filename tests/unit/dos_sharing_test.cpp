@@ -121,8 +121,8 @@ TEST_F(DosSharing, CopyTakesThePermissionBitsLessTheUmask) {
   struct Case {
     mode_t source, copy;
   };
-  for (const Case c : {Case{0755, 0750}, Case{0644, 0640}, Case{0700, 0700}, Case{0444, 0640},
-                       Case{0555, 0750}}) {
+  for (const Case c :
+       {Case{0755, 0750}, Case{0644, 0640}, Case{0700, 0700}, Case{0444, 0640}, Case{0555, 0750}}) {
     SCOPED_TRACE(c.source);
     fs::remove(root_ / "dst");
     WriteBytes(root_ / "src", "x");

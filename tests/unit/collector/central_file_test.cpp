@@ -76,9 +76,7 @@ TEST_F(CentralFile, NoFileToBeHadKeepsTheFloppy) {
   const fs::path results = teacher / "results" / "prohod.out";
   WriteBytes(floppy_file(), Records(3, 2));
   Scenario s;
-  s.WaitFor(" Конец работы ").Do([&] {
-    fs::rename(teacher / "results", teacher / "results.old");
-  });
+  s.WaitFor(" Конец работы ").Do([&] { fs::rename(teacher / "results", teacher / "results.old"); });
   s.Press(keys::kEnter).WaitFor("не может быть прочитан").Press(keys::kEnter);
   s.Do([&] {
     EXPECT_EQ(ReadBytes(floppy_file()), Records(3, 2));
@@ -116,7 +114,9 @@ TEST_F(CentralFile, PathsThatDoNotFitAreRefusedNeverCut) {
   PathFile("x\r\n" + dir + "\r\n");
   pc::Screen failure;
   Scenario s;
-  s.WaitFor("Скорректируйте файл dozorn.pth").Do([&] { failure = pc::CaptureScreen(); }).Press(keys::kEnter);
+  s.WaitFor("Скорректируйте файл dozorn.pth")
+      .Do([&] { failure = pc::CaptureScreen(); })
+      .Press(keys::kEnter);
   pc::HeadlessRun run = Run({"a:"}, s);
   EXPECT_TRUE(run.all_steps_done) << run.error_report;
   EXPECT_EQ(run.exit_code, 0);

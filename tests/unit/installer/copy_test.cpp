@@ -74,8 +74,8 @@ TEST_F(Copy, OntoItselfLeavesTheSourceWhole) {
 // another user) is only read, so it copies; the copy is its owner's to
 // replace in a later installation.
 TEST_F(Copy, ReadOnlySourceCopiesAndTheCopyStaysWritable) {
-  fs::permissions(dist / "Sprav.exe", fs::perms::owner_read | fs::perms::group_read |
-                                          fs::perms::others_read);
+  fs::permissions(dist / "Sprav.exe",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE(run);
     EXPECT_EQ(installer::CopyOneFile(Dos("Sprav.exe"), Dos("..\\s.exe")), installer::kCopied);
