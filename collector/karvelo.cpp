@@ -1,6 +1,7 @@
 #include "collector/karvelo.h"
 
 #include "collector/texts.h"
+#include "platform/dos/exit_text.h"
 #include "platform/dos/system.h"
 #include "platform/text/console.h"
 #include "tui/events.h"
@@ -86,6 +87,7 @@ void FullExit(KarveloState& s) {
   CloseWindow(s.window_region, kLeft, kTop, kRight, kBottom);
   s.target.Close();
   ShortExit(s, true);
+  pc::SetExitText(CollectionSummary(s));
 }
 
 }  // namespace

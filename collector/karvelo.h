@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/cp866.h"
 #include "platform/dos/files.h"
@@ -56,6 +58,11 @@ struct KarveloState {
   std::int64_t record_total = 0;
   std::size_t progress_digits = 0;  // width of the record number now on the progress line
   ShortString total_text;           // the record total as the progress line shows it
+
+  // What this run collected, for the word the program leaves after its end.
+  std::int64_t floppies_collected = 0;
+  std::int64_t records_collected = 0;
+  std::vector<std::string> kept_floppies;  // host paths of files copied but not deleted
 };
 
 // The program: start-up, the help screen or the main screen, the menu loop
@@ -77,5 +84,10 @@ bool OpenTarget(KarveloState& s);
 // the floppy's file deleted. A transfer that fails leaves the central file as
 // it was and the floppy's file in place.
 void TransferResults(KarveloState& s);
+// The word left for the teacher's terminal after the full exit, in UTF-8:
+// how many floppies and records were collected, where the central file is,
+// and which floppies' files were copied but could not be deleted. Empty when
+// nothing was collected.
+std::string CollectionSummary(const KarveloState& s);
 
 }  // namespace karvelo

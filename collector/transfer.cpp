@@ -1,5 +1,6 @@
 // One floppy's transfer: records appended to the central file, made durable,
 // and only then the floppy's file deleted.
+#include <filesystem>
 #include <memory>
 #include <span>
 
@@ -281,6 +282,9 @@ void TransferResults(KarveloState& s) {
   // it goes while still locked, and only when its name still means the file
   // that was copied (a floppy changed meanwhile keeps its new file).
   const bool deleted = source.DeleteOpened(s.source_path) == pc::kDosOk;
+  s.floppies_collected += 1;
+  s.records_collected += s.record_number;
+  if (!deleted) s.kept_floppies.push_back(std::filesystem::absolute(source.HostPath()).string());
   source.Close();
   if (!deleted) DeleteFailure(s);
   WipeProgress();

@@ -191,3 +191,70 @@ TEST_F(KarveloE2E, SigtermAtTheMenuEndsWithTheTerminalBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// After the screen is given back, the run's word on standard output: the
+// floppies and records collected, where the central file is, and which
+// floppy kept its file. Nothing when nothing was collected.
+TEST(KarveloWordAtTheEnd, SaysWhatWasCollectedAndWhatWasKept) {
+  testsupport::ScratchDir scratch{"karvelo-word"};
+  const fs::path teacher = scratch.path() / "teacher", floppy = scratch.path() / "floppy";
+  fs::create_directories(teacher);
+  fs::create_directories(floppy);
+  WriteBytes(teacher / "dozorn.pth", "x\r\n\r\n");
+  const fs::path out = scratch.path() / "stdout";
+  auto start = [&] {
+    e2e::SessionOptions o;
+    o.working_directory = teacher;
+    o.stdout_file = out;
+    o.env = {{"KVALIKS_DRIVE_A", floppy.string()},
+             {"KVALIKS_DRIVE_C", (scratch.path() / "c").string()}};
+    auto s = std::make_unique<Session>(std::vector<std::string>{KARVELO_PATH, "a:"}, o);
+    EXPECT_TRUE(s->WaitForTextAt(7, 25, "Для выхода из утилиты")) << s->Dump();
+    return s;
+  };
+  auto end = [](Session& s) {
+    s.Press(Key::kEsc);
+    s.Press(Key::kEnter);
+    auto exit = s.WaitExit();
+    ASSERT_TRUE(exit && exit->exited && exit->code == 0) << s.Dump();
+  };
+  auto transfer = [](Session& s, const char* message) {
+    s.Press(Key::kEnter);
+    if (message) {
+      ASSERT_TRUE(s.WaitForText(message)) << s.Dump();
+      s.Press(Key::kEnter);
+      ASSERT_TRUE(s.WaitForTextAt(22, 5, " Копировать ")) << s.Dump();
+    } else {
+      ASSERT_TRUE(s.WaitUntil([&] { return s.Text(1, 2, 3) == "▒▒▒"; })) << s.Dump();
+    }
+  };
+
+  // Nothing collected (no file on the floppy): no word at all.
+  {
+    auto s = start();
+    transfer(*s, "не может быть прочитан");
+    end(*s);
+    EXPECT_EQ(ReadBytes(out), "");
+  }
+  // Two floppies, one with nothing on it, one write-protected.
+  auto s = start();
+  WriteBytes(floppy / "prohod.out", Records(3, 2));
+  transfer(*s, nullptr);
+  transfer(*s, "не может быть прочитан");
+  WriteBytes(floppy / "prohod.out", Records(4, 3));
+  fs::permissions(floppy, fs::perms::owner_read | fs::perms::owner_exec);
+  transfer(*s, "не может быть удален");
+  fs::permissions(floppy, fs::perms::owner_all);
+  end(*s);
+  EXPECT_EQ(ReadBytes(out),
+            "Karvelo: собрано дискет: 2, записей: 7.\n"
+            "Центральный файл результатов: " +
+                (teacher / "prohod.out").string() +
+                "\n"
+                "Скопирован, но не удалён (при повторном сборе его записи добавятся ещё раз): " +
+                (floppy / "prohod.out").string() + "\n");
+}
+
+}  // namespace
