@@ -118,38 +118,76 @@ std::vector<Point> QuadrantPoints(int rx, int ry) {
   return pts;
 }
 
+// An arc's span, held as its two edges: counter-clockwise from `start` to
+// `end` degrees, the whole ellipse, or a single point. Whether a pixel lies in
+// it is decided by which side of each edge its direction falls (cross
+// products), not by taking its angle: a fault in the library's angles then
+// shows against it.
 struct Span {
-  double start;
-  double length;
+  int start = 0;   // 0..359
+  int length = 0;  // 0 (a point) .. 360 (the whole ellipse)
 };
 
 Span AngleSpan(int start, int end) {
-  const int s = ((start % 360) + 360) % 360;
-  if (end == start) return {static_cast<double>(s), 0};
-  int len = (((end - start) % 360) + 360) % 360;
-  if (len == 0) len = 360;
-  return {static_cast<double>(s), static_cast<double>(len)};
+  Span span;
+  span.start = ((start % 360) + 360) % 360;
+  if (end == start) return span;
+  span.length = (((end - start) % 360) + 360) % 360;
+  if (span.length == 0) span.length = 360;
+  return span;
 }
 
-double ParamAngle(int dx, int dy, int rx, int ry) {
-  double t = (rx == 0 || ry == 0)
-                 ? std::atan2(-dy, dx)
-                 : std::atan2(-static_cast<double>(dy) * rx, static_cast<double>(dx) * ry);
-  t = t * 180 / std::numbers::pi;
-  return t < 0 ? t + 360 : t;
+// The unit vector of a whole number of degrees, upwards positive; exact on
+// the axes.
+struct Direction {
+  double x, y;
+};
+Direction DirectionOf(int degrees) {
+  switch (((degrees % 360) + 360) % 360) {
+    case 0:
+      return {1, 0};
+    case 90:
+      return {0, 1};
+    case 180:
+      return {-1, 0};
+    case 270:
+      return {0, -1};
+    default: {
+      const double t = degrees * std::numbers::pi / 180;
+      return {std::cos(t), std::sin(t)};
+    }
+  }
 }
 
-bool InSpan(double angle, const Span& span) {
+double Cross(const Direction& a, double x, double y) {
+  return a.x * y - a.y * x;
+}
+
+// Whether the offset (dx, dy downwards) from the centre lies within the
+// span, on an ellipse of radii rx, ry: the offset is taken to the circle
+// (its direction scaled by the other radius), then tested against the edges.
+bool InSpan(int dx, int dy, int rx, int ry, const Span& span) {
   if (span.length >= 360) return true;
-  double rel = angle - span.start;
-  if (rel < 0) rel += 360;
-  return rel <= span.length + 1e-9 || rel >= 360 - 1e-9;
+  const bool flat = rx == 0 || ry == 0;
+  double u = flat ? dx : static_cast<double>(dx) * ry;
+  double v = flat ? -dy : -static_cast<double>(dy) * rx;
+  if (u == 0 && v == 0) u = 1;  // the centre counts as the direction of 0 degrees
+  // A tolerance of a billionth of a degree, as near as the edges are drawn.
+  const double slack = 1e-9 * std::numbers::pi / 180 * std::hypot(u, v);
+  const Direction from = DirectionOf(span.start);
+  const Direction to = DirectionOf(span.start + span.length);
+  const bool after_start = Cross(from, u, v) >= -slack;  // left of the start edge
+  const bool before_end = Cross(to, u, v) <= slack;      // right of the end edge
+  // A span of no length is its one ray.
+  if (span.length == 0) return after_start && before_end && from.x * u + from.y * v > 0;
+  // Up to a half turn the span is where both hold; beyond, where either does
+  // (it is then all but the wedge from the end edge round to the start edge).
+  return span.length <= 180 ? after_start && before_end : after_start || before_end;
 }
 
-Point AnglePoint(int x, int y, double degrees, int rx, int ry) {
-  const double t = degrees * std::numbers::pi / 180;
-  return {x + static_cast<int>(std::lround(rx * std::cos(t))),
-          y - static_cast<int>(std::lround(ry * std::sin(t)))};
+Point AnglePoint(int x, int y, int degrees, int rx, int ry) {
+  const Direction d = DirectionOf(degrees);
+  return {x + static_cast<int>(std::lround(rx * d.x)), y - static_cast<int>(std::lround(ry * d.y))};
 }
 
 void Pen(Canvas& c, int x, int y) {
@@ -171,7 +209,7 @@ void Arc(Canvas& c, int x, int y, const Span& span, int rx, int ry) {
   for (const Point& q : QuadrantPoints(rx, ry)) {
     const Point mirrored[4] = {{q.x, -q.y}, {-q.x, -q.y}, {-q.x, q.y}, {q.x, q.y}};
     for (const Point& m : mirrored)
-      if (InSpan(ParamAngle(m.x, m.y, rx, ry), span)) Pen(c, x + m.x, y + m.y);
+      if (InSpan(m.x, m.y, rx, ry, span)) Pen(c, x + m.x, y + m.y);
   }
 }
 
@@ -192,7 +230,7 @@ void FillInside(Canvas& c, int x, int y, int rx, int ry, const Span* span) {
     }
     int run = -1;
     for (int px = from; px <= to + 1; ++px) {
-      const bool in = px <= to && InSpan(ParamAngle(px - x, dy, rx, ry), *span);
+      const bool in = px <= to && InSpan(px - x, dy, rx, ry, *span);
       if (in && run < 0) run = px;
       if (!in && run >= 0) {
         c.FillSpan(py, run, px - 1);
@@ -258,7 +296,7 @@ void Sector(Canvas& c, int x, int y, int start, int end, int rx, int ry) {
   const Span span = AngleSpan(start, end);
   FillInside(c, x, y, rx, ry, &span);
   Arc(c, x, y, span, rx, ry);
-  for (double a : {span.start, span.start + span.length}) {
+  for (int a : {span.start, span.start + span.length}) {
     const Point p = AnglePoint(x, y, a, rx, ry);
     PatternedLine(c, x, y, p.x, p.y, 0xFFFF);
   }
