@@ -13,7 +13,8 @@ std::string CollectionSummary(const KarveloState& s) {
                      ", записей: " + std::to_string(s.records_collected) + ".\n";
   std::error_code error;
   const std::filesystem::path central = std::filesystem::absolute(s.target.HostPath(), error);
-  text += "Центральный файл результатов: " + (error ? s.target.HostPath() : central).string() + "\n";
+  text +=
+      "Центральный файл результатов: " + (error ? s.target.HostPath() : central).string() + "\n";
   for (const std::string& kept : s.kept_floppies)
     text += "Скопирован, но не удалён (при повторном сборе его записи добавятся ещё раз): " + kept +
             "\n";
