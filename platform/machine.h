@@ -3,7 +3,8 @@
 //   the cursor, the mouse driver, EGA and the graphics library, the clock
 //   and the speaker log);
 // - PresentSchedule: when the machine's state is presented (platform/poll.h);
-// - Process: the running program's command line, heap and front-end hook.
+// - Process: the running program's command line, heap, front-end hook and
+//   the words it leaves for after its end.
 // One instance of each per process; ResetMachine() gives fresh ones, as tests
 // do before each run of a program.
 //
@@ -127,6 +128,10 @@ struct Process {
   // runner once at start; nullopt when nothing was, and then the DOS layer
   // reads the environment at each access.
   std::optional<std::map<std::string, std::string, std::less<>>> settings;
+
+  // What the program leaves for its user's terminal after its end
+  // (platform/dos/exit_text.h); the runner writes it out.
+  std::string exit_text;
 };
 
 // Changes whenever anything a front-end shows changes: the text page, the

@@ -1,6 +1,7 @@
 target_sources(machine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/system.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/exit_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/removable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host_files.cpp

@@ -49,6 +49,7 @@ ProgramResult RunProgramOn(Frontend& frontend, std::vector<std::string> args, Pr
   Hardware& m = TheHardware();
   Process& process = TheProcess();
   process.args = std::move(args);
+  process.exit_text.clear();
   ProgramResult result;
   std::string error;
   if (!frontend.Start(m, MachineInput(), error)) {
@@ -71,6 +72,8 @@ ProgramResult RunProgramOn(Frontend& frontend, std::vector<std::string> args, Pr
   process.frontend = nullptr;
   frontend.Stop();
   frontend.LeaveText(LeftoverRows(start_page, m.video));
+  result.exit_text = std::move(process.exit_text);
+  process.exit_text.clear();
   return result;
 }
 
@@ -108,6 +111,11 @@ int RunProgram(int argc, char** argv, ProgramEntry entry) {
   // Once for every front-end that has a mouse; a headless run has none.
   if (settings.display != "headless") MouseInstallDriver(settings.mouse);
   ProgramResult r = RunProgramOn(*frontend, std::move(args), entry);
+  // The screen is given back by now: the words come after everything else.
+  if (!r.exit_text.empty()) {
+    std::fwrite(r.exit_text.data(), 1, r.exit_text.size(), stdout);
+    std::fflush(stdout);
+  }
   if (!r.error_report.empty()) std::fprintf(stderr, "%s\n", r.error_report.c_str());
   return r.exit_code;
 }

@@ -1,8 +1,11 @@
 // Running a program on the machine: the front-end is chosen, the program's
 // entry runs, and on every way out (its end, Halt, a run-time error, a stop
 // requested by a signal) the front-end gives the device back before anything
-// is printed. A program never calls exit() itself. Only a program's main()
-// (and tests and tools that run programs) link the runner.
+// is printed: first what the front-end leaves of the text page, then the
+// program's words for after its end (platform/dos/exit_text.h) on standard
+// output, then the error report on standard error. A program never calls
+// exit() itself. Only a program's main() (and tests and tools that run
+// programs) link the runner.
 #pragma once
 
 #include <string>
@@ -17,18 +20,20 @@ using ProgramEntry = void (*)();
 struct ProgramResult {
   int exit_code = 0;
   std::string error_report;  // the run-time error report, if any
+  std::string exit_text;     // the program's words for after its end (UTF-8)
 };
 
 // For main(): reads the settings once (settings.h), picks the front-end
 // named by KVALIKS_DISPLAY (terminal by default; headless; window where it
 // can be loaded), installs the mouse driver as KVALIKS_MOUSE says (not for
-// headless runs, which have no mouse), and runs the entry. Prints the error
-// report on stderr.
+// headless runs, which have no mouse), and runs the entry. Writes the
+// program's exit text on stdout and the error report on stderr.
 int RunProgram(int argc, char** argv, ProgramEntry entry);
 
 // Runs the entry on the given front-end with the given command line
 // (args[0] is the program's name). The machine is used as it is; callers
-// reset it first when they want a fresh PC.
+// reset it first when they want a fresh PC. The exit text starts empty and is
+// handed back in the result, to be written by the caller.
 ProgramResult RunProgramOn(Frontend& frontend, std::vector<std::string> args, ProgramEntry entry);
 
 }  // namespace pc

@@ -189,6 +189,7 @@ HeadlessRun RunHeadless(void (*entry)(), std::vector<std::string> args, const Sc
   HeadlessRun run;
   run.exit_code = r.exit_code;
   run.error_report = r.error_report;
+  run.exit_text = r.exit_text;
   run.screen = CaptureScreen();
   run.tones = TheHardware().tone_log;
   run.steps_done = script.StepsDone();

@@ -68,6 +68,7 @@ struct HeadlessOptions {
 struct HeadlessRun {
   int exit_code = 0;
   std::string error_report;  // run-time error report, or why the scenario failed
+  std::string exit_text;     // the program's words for after its end (dos/exit_text.h)
   Screen screen;             // the screen when the program ended
   std::vector<ToneEvent> tones;
   std::size_t steps_done = 0;

@@ -2,7 +2,7 @@
 // benchmarks: it shows every CP866 glyph and the colours, then reports each
 // key and mouse button change it reads, as a DOS program would see them.
 //
-//   key_echo [cursor=START,END] [leave] [exit=N] [runerror=N] [menu]
+//   key_echo [cursor=START,END] [leave] [exit=N] [runerror=N] [menu] [farewell]
 //
 // Screen: row 1 title; rows 2-5 the 256 glyphs, 64 a row; row 6 the 16 inks
 // on black (columns 1-16) and white on the 8 papers (17-24), a blinking cell
@@ -11,11 +11,13 @@
 // is complete once its count is on the screen; rows 12-19 a log of "mouse #NNN b=B cell=C,R".
 // Ctrl-D ends it; with "leave" it writes a last message in row 20 first; with "exit=N" it ends with
 // that code. "menu" shows a ten-item menu instead (Up and Down move the highlight), polling as the
-// programs' menus do.
+// programs' menus do. "farewell" leaves kFarewell as the words for after its end, from the start
+// on, so that every way out shows them.
 #include <cstdio>
 #include <string>
 
 #include "platform/cp866.h"
+#include "platform/dos/exit_text.h"
 #include "platform/dos/system.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
@@ -46,8 +48,10 @@ std::string Arg(int i) {
   return std::string(s.bytes());
 }
 
+constexpr const char* kFarewell = "key_echo: слова после конца\nsecond line\n";
+
 struct Options {
-  bool leave = false, menu = false;
+  bool leave = false, menu = false, farewell = false;
   int exit_code = 0;
   int run_error = 0;
   int cursor_start = 6, cursor_end = 7;
@@ -59,6 +63,7 @@ Options ReadOptions() {
     std::string a = Arg(i);
     if (a == "leave") o.leave = true;
     if (a == "menu") o.menu = true;
+    if (a == "farewell") o.farewell = true;
     if (a.rfind("exit=", 0) == 0) o.exit_code = std::stoi(a.substr(5));
     if (a.rfind("runerror=", 0) == 0) o.run_error = std::stoi(a.substr(9));
     if (a.rfind("cursor=", 0) == 0)
@@ -146,6 +151,7 @@ void KeyEchoMain() {
                         static_cast<std::uint8_t>(o.cursor_end));
   pc::BiosSetCursorPosition(23, 0);
   if (pc::MouseDriverReset().ax != 0) pc::MouseDriverShow();
+  if (o.farewell) pc::SetExitText(kFarewell);
   if (o.menu) {
     RunMenu();
   } else {

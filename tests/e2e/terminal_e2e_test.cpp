@@ -437,6 +437,84 @@ TEST(TerminalEndToEnd, RedirectedStandardOutput) {
   EXPECT_EQ(std::filesystem::file_size(out), 0u);
 }
 
+// The row (1-based) of the first line of the screen that holds the text; 0
+// when none does.
+int RowWith(Session& s, std::string_view text) {
+  for (int row = 1; row <= s.Rows(); ++row)
+    if (s.Row(row).find(text) != std::string::npos) return row;
+  return 0;
+}
+
+// The program's words for after its end come once the terminal is back, on
+// the user's own screen: below what the program left there and above a
+// run-time error report, also when a signal stops the program.
+TEST(TerminalEndToEnd, WordsAfterTheEndComeLastOnTheTerminal) {
+  struct Case {
+    std::vector<std::string> args;
+    int signal;         // sent instead of Ctrl-D when not 0
+    const char* above;  // a line that stands above the words, or nullptr
+    const char* below;  // a line below them, or nullptr
+  };
+  const Case cases[] = {
+      {{"farewell", "leave"}, 0, "Goodbye: this line stays.", nullptr},
+      {{"farewell", "runerror=203"}, 0, nullptr, "Runtime error 203"},
+      {{"farewell"}, SIGTERM, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    Session s(Echo(c.args));
+    ASSERT_TRUE(Ready(s)) << s.Dump();
+    if (c.signal != 0) {
+      s.Signal(c.signal);
+    } else {
+      s.TypeChar(U'd', e2e::kCtrl);
+    }
+    ASSERT_TRUE(s.WaitExit());
+    ExpectRestored(s);
+    const int first = RowWith(s, "key_echo: слова после конца");
+    ASSERT_GT(first, 0) << s.Dump();
+    EXPECT_EQ(RowWith(s, "second line"), first + 1) << s.Dump();
+    if (c.above) {
+      EXPECT_LT(RowWith(s, c.above), first) << s.Dump();
+    }
+    if (c.below) {
+      EXPECT_GT(RowWith(s, c.below), first + 1) << s.Dump();
+    }
+  }
+}
+
+// On standard output exactly as the program gave them: a redirection takes
+// them alone, and a headless run prints them after its screen.
+TEST(TerminalEndToEnd, WordsAfterTheEndOnStandardOutput) {
+  const std::string words = "key_echo: слова после конца\nsecond line\n";
+  const testsupport::ScratchDir scratch("key-echo-words");
+  for (const char* display : {"terminal", "headless"}) {
+    SCOPED_TRACE(display);
+    const std::filesystem::path out = scratch / (std::string(display) + ".out");
+    {
+      Session s(Echo({"farewell"}), {.env = {{"KVALIKS_DISPLAY", display}}, .stdout_file = out});
+      if (std::string_view(display) == "terminal") {
+        ASSERT_TRUE(Ready(s)) << s.Dump();
+        s.TypeChar(U'd', e2e::kCtrl);
+      }
+      auto exit = s.WaitExit();
+      ASSERT_TRUE(exit && exit->exited);
+      EXPECT_EQ(exit->code, 0);
+      EXPECT_FALSE(s.Contains("слова после конца")) << s.Dump();
+    }
+    std::ifstream in(out, std::ios::binary);
+    const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (std::string_view(display) == "terminal") {
+      EXPECT_EQ(got, words);
+    } else {
+      ASSERT_GE(got.size(), words.size()) << got;
+      EXPECT_EQ(got.substr(got.size() - words.size()), words) << got;
+      EXPECT_NE(got.find("key_echo ready"), std::string::npos) << got;
+      EXPECT_LT(got.find("key_echo ready"), got.size() - words.size()) << got;
+    }
+  }
+}
+
 TEST(TerminalEndToEnd, WithoutATerminalItSaysSoAndFails) {
   int err[2];
   ASSERT_EQ(pipe(err), 0);
