@@ -46,6 +46,9 @@ class InstallerE2E : public ::testing::Test {
     o.working_directory = dist_;
     o.env = std::move(env);
     o.env.emplace_back("KVALIKS_DRIVE_C", c_.string());
+    if (std::none_of(o.env.begin(), o.env.end(),
+                     [](const auto& e) { return e.first == "XDG_DATA_HOME"; }))
+      o.env.emplace_back("XDG_DATA_HOME", share_.string());
     return std::make_unique<Session>(std::vector<std::string>{INSTALLER_PATH}, o);
   }
   // The opening picture is on the screen: the graphics page, in whatever
@@ -109,6 +112,7 @@ class InstallerE2E : public ::testing::Test {
 
   testsupport::ScratchDir scratch_{"installer-e2e"};
   fs::path root_ = scratch_.path(), dist_ = root_ / "dist", c_ = root_ / "c";
+  fs::path share_ = root_ / "share";  // the user's data directory: launchers go below it
 };
 
 TEST_F(InstallerE2E, AKeyEndsThePictureAndIsNotPassedOn) {
