@@ -121,7 +121,7 @@ std::optional<std::string> KarveloLauncher(const HostCommand& command,
   std::string text;
   text += "[Desktop Entry]\n";
   text += "Type=Application\n";
-  text += "Version=1.5\n";
+  text += "Version=1.4\n";
   text += "Name=Сбор результатов (КВАЛИКС)\n";
   text += "Name[en]=Results collector (KVALIKS)\n";
   text += "GenericName=Сбор результатов тестирования\n";
