@@ -20,6 +20,7 @@ packages=(
   tmux                                            # trying the programs by hand
   dpkg-dev                                        # the Debian package: dependencies from the binaries (dpkg-shlibdeps)
   man-db lintian                                  # the package's test: man pages and the package checked
+  desktop-file-utils appstream                    # the package's test: desktop entries and metainfo validated
 )
 
 missing=()
