@@ -87,15 +87,16 @@ std::string HostPlace(const ShortString& dos_path) {
 IoWatch::IoWatch() : serial_(pc::LatestHostError().serial) {}
 
 int IoWatch::Check(int result, const ShortString& dos_path) const {
-  if (result != pc::kDosOk) Check(result, HostPlace(dos_path));
+  if (result == pc::kDosOk) return result;
+  // The reason first: finding the place asks the host again.
+  const std::string reason = Reason(result);
+  NoteFailure(HostPlace(dos_path), reason);
   return result;
 }
 
-int IoWatch::Check(int result, const std::string& host_place) const {
-  if (result == pc::kDosOk) return result;
+std::string IoWatch::Reason(int result) const {
   const pc::HostError e = pc::LatestHostError();
-  NoteFailure(host_place, ReasonText(result, e.serial != serial_ ? e.number : 0));
-  return result;
+  return ReasonText(result, e.serial != serial_ ? e.number : 0);
 }
 
 }  // namespace installer

@@ -54,9 +54,10 @@ class IoWatch {
   // Notes a failed result (not 0) on the file as the run's failure; returns
   // the result.
   int Check(int result, const ShortString& dos_path) const;
-  int Check(int result, const std::string& host_place) const;
 
  private:
+  std::string Reason(int result) const;
+
   std::uint64_t serial_;
 };
 
