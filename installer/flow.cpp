@@ -3,6 +3,7 @@
 #include "graphics/idle_effect.h"
 #include "graphics/picture.h"
 #include "graphics/toolkit.h"
+#include "installer/farewell.h"
 #include "installer/installer.h"
 #include "installer/options.h"
 #include "installer/texts.h"
@@ -50,6 +51,7 @@ void SetUpProgramState() {
   pc::SetCtrlBreakCheck(false);
   TheInstaller().current_row = 1;
   TheInstaller().row_state.fill(1);
+  TheInstaller().latest_run = RunOutcome{};
   TheInstaller().prompt_window_colours = {15, 7, 0, 7, 8, 0};
   TheInstaller().prompt_field_colours = {15, 3, 15, 3, 8, 0};
   TheInstaller().options_window_colours = {0, 3, 14, 3, 8, 0};
@@ -158,6 +160,7 @@ void InstallerMain() {
     OptionsScreen();
   }
   LeaveInstaller();
+  SayHowItEnded();
 }
 
 }  // namespace installer

@@ -21,7 +21,8 @@ using pc::ShortString;
 
 // The program: start-up of both libraries, the Ctrl-Break check off, the
 // option rows at their first state, the opening picture, the confirmation,
-// then the key bar and the options screen, and the start screen back.
+// then the key bar and the options screen, and the start screen back; then
+// the words for after the end (farewell.h).
 void InstallerMain();
 
 // Saves the start screen, draws "inst_01.pic" on the hidden graphics page and

@@ -2,6 +2,7 @@
 #include "installer/path_files.h"
 
 #include "installer/options.h"
+#include "installer/outcome.h"
 #include "installer/texts.h"
 #include "platform/dos/files.h"
 
@@ -14,10 +15,13 @@ namespace {
 void WriteTwoLines(const ShortString& path, const ShortString& line1, const ShortString& line2,
                    bool& failed) {
   pc::TextFile file;
-  if (file.Create(path) != pc::kDosOk) failed = true;
-  if (!failed && file.WriteLine(line1) != pc::kDosOk) failed = true;
-  if (!failed && file.WriteLine(line2) != pc::kDosOk) failed = true;
-  if (file.IsOpen() && file.Close() != pc::kDosOk) failed = true;
+  const auto watched = [&](auto operation) {
+    if (Watched(path, operation) != pc::kDosOk) failed = true;
+  };
+  watched([&] { return file.Create(path); });
+  if (!failed) watched([&] { return file.WriteLine(line1); });
+  if (!failed) watched([&] { return file.WriteLine(line2); });
+  if (file.IsOpen()) watched([&] { return file.Close(); });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "graphics/dump_key.h"
 #include "installer/options.h"
+#include "installer/outcome.h"
 #include "installer/path_files.h"
 #include "installer/texts.h"
 #include "platform/dos/files.h"
@@ -56,6 +57,7 @@ std::uint8_t EndCopy(pc::RecordFile& destination, pc::RecordFile& source, std::u
 
 // The run cannot go on: the red box, then InstallWindow closed.
 std::uint8_t Fail(ScreenRegion& window) {
+  if (LatestRun().end != RunOutcome::End::kFailed) NoteFailure({}, "ошибка ввода/вывода");
   FatalMessage(texts::kIoFailure);
   CloseWindow(window, kInstallLeft, kInstallTop, kInstallRight, kInstallBottom);
   return 1;
@@ -78,7 +80,10 @@ std::uint8_t CopyOneFile(const ShortString& source_name, const ShortString& dest
   // Without the buffer no block can move: the copy fails as a block does,
   // before any file is touched.
   pc::HeapBlock buffer = pc::TryAllocate(kCopyBlock);
-  if (buffer.empty()) return kCopyBlockFailed;
+  if (buffer.empty()) {
+    NoteFailure({}, "не хватает памяти для буфера копирования");
+    return kCopyBlockFailed;
+  }
 
   pc::RecordFile destination(1), source(1);
   std::int64_t remaining = 0;
@@ -88,15 +93,19 @@ std::uint8_t CopyOneFile(const ShortString& source_name, const ShortString& dest
   // holds what it should.
   const auto source_id = pc::IdentityOf(source_name);
   if (source_id && source_id == pc::IdentityOf(destination_path)) {
-    if (source.OpenToRead(source_name) != pc::kDosOk || source.Size(remaining) != pc::kDosOk)
+    if (Watched(source_name, [&] { return source.OpenToRead(source_name); }) != pc::kDosOk ||
+        Watched(source_name, [&] { return source.Size(remaining); }) != pc::kDosOk)
       return EndCopy(destination, source, kCopyOpenFailed);
     for (std::size_t i = BlockCount(remaining); i > 0; --i) WriteDot();
     return EndCopy(destination, source, kCopied);
   }
 
-  const bool created = destination.Create(destination_path) == pc::kDosOk;
-  const bool opened = source.OpenToRead(source_name) == pc::kDosOk;
-  if (!created || !opened || source.Size(remaining) != pc::kDosOk)
+  const bool created =
+      Watched(destination_path, [&] { return destination.Create(destination_path); }) == pc::kDosOk;
+  const bool opened =
+      Watched(source_name, [&] { return source.OpenToRead(source_name); }) == pc::kDosOk;
+  if (!created || !opened ||
+      Watched(source_name, [&] { return source.Size(remaining); }) != pc::kDosOk)
     return EndCopy(destination, source, kCopyOpenFailed);
   // What runs in the distribution runs where it is installed. A file system
   // without Unix modes (a FAT stick, some network shares) refuses the change
@@ -110,11 +119,19 @@ std::uint8_t CopyOneFile(const ShortString& source_name, const ShortString& dest
     // One block read and written, as the host can do it best: inside the
     // kernel, or through the buffer.
     std::size_t moved = 0;
-    const bool ok =
-        destination.CopyFrom(source, bytes.first(block), moved) == pc::kDosOk && moved == block;
+    const IoWatch watch;
+    const int copied = destination.CopyFrom(source, bytes.first(block), moved);
+    const bool ok = copied == pc::kDosOk && moved == block;
     remaining -= static_cast<std::int64_t>(block);
     WriteDot();
-    if (!ok) return EndCopy(destination, source, kCopyBlockFailed);
+    if (!ok) {
+      // A read that failed is the source's; any other failure, the
+      // destination's. No failure but fewer bytes: the source got shorter.
+      if (copied == pc::kDosOk)
+        NoteFailure(HostPlace(source_name), "файл стал короче во время копирования");
+      watch.Check(copied, copied == pc::kDosDiskReadError ? source_name : destination_path);
+      return EndCopy(destination, source, kCopyBlockFailed);
+    }
   }
   // The disk starts on this file while the next one is copied.
   destination.StartFlush();
@@ -139,12 +156,16 @@ std::uint8_t RunInstallation() {
   ScreenRegion window;
   OpenWindow(window, 1, kInstallLeft, kInstallTop, kInstallRight, kInstallBottom,
              kInstallWindowColours, texts::kInstallTitle);
+  BeginRunOutcome();
 
   TeacherDir() = NormalizePath(TeacherDir());
   UserDir() = NormalizePath(UserDir());
   // A directory typed as blanks or backslashes alone names nothing; its
   // files would land in the host's root directory.
-  if (TeacherDir().empty() || UserDir().empty()) return Fail(window);
+  if (TeacherDir().empty() || UserDir().empty()) {
+    NoteFailure({}, "каталог преподавателя или пользователя не указан");
+    return Fail(window);
+  }
 
   ShortString target = TeacherDir();
   MakePath(target);
@@ -164,6 +185,7 @@ std::uint8_t RunInstallation() {
       target = *database;
     }
     if (gfx::GetEventOrDump() == kKeyEsc) {
+      NoteStopped();
       CloseWindow(window, kInstallLeft, kInstallTop, kInstallRight, kInstallBottom);
       return 1;
     }
@@ -176,6 +198,7 @@ std::uint8_t RunInstallation() {
   }
 
   if (!WritePathFiles()) return Fail(window);
+  NoteFinished();
   CloseWindow(window, kInstallLeft, kInstallTop, kInstallRight, kInstallBottom);
   Tone(300, 100);
   return 0;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "installer/outcome.h"
 #include "platform/cp866.h"
 #include "tui/menus.h"
 #include "tui/windows.h"
@@ -37,6 +38,9 @@ struct InstallerState {
   tui::MenuTexts menu_texts{};
   // What the help panel covers, while it is open.
   tui::ScreenRegion help_panel{};
+
+  // How the latest installation run ended, for the words after the end.
+  RunOutcome latest_run{};
 };
 
 // The program's one instance.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up (packages, configure, build) and runs the installer demo in this
 # terminal. The demo distribution is copied into a fresh sandbox directory and
-# the installer runs there with drive C: mapped into the sandbox, so the demo
-# touches nothing of yours. Afterwards it says where the files went and how to
+# the installer runs there with drive C: mapped into the sandbox (and the
+# desktop menu's launcher it writes goes there too), so the demo touches
+# nothing of yours. Afterwards it says where the files went and how to
 # try Karvelo in the installed teacher's directory with a demo floppy.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,7 +22,8 @@ mkdir -p "$sandbox/c" "$sandbox/floppy"
 
 status=0
 (cd "$sandbox/distribution" &&
-  KVALIKS_DRIVE_C="$sandbox/c" "$build_dir/installer/installer" "$@") || status=$?
+  KVALIKS_DRIVE_C="$sandbox/c" XDG_DATA_HOME="$sandbox/share" "$build_dir/installer/installer" "$@") ||
+  status=$?
 
 echo
 echo "КВАЛИКС demo sandbox: $sandbox"

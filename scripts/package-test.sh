@@ -3,15 +3,17 @@
 # it into a scratch root and tries what it holds: karvelo's help screen on the
 # headless front-end, the picture viewer with the fonts beside it, every
 # manual page in English and Russian found and formatted by man without a
-# warning, the RPM package's files where rpmbuild and rpm are installed, and
-# no error or warning from lintian where it is installed.
+# warning, the installer's desktop entry and the AppStream metainfo clean by
+# desktop-file-validate and appstreamcli, the icons at their sizes, the RPM
+# package's files where rpmbuild and rpm are installed, and no error or
+# warning from lintian where it is installed.
 #   scripts/package-test.sh BUILD_DIR
 # Exit code 0 when all passed, 77 when a needed tool is missing, 1 otherwise.
 set -euo pipefail
 build_dir=$(cd "${1:?usage: package-test.sh BUILD_DIR}" && pwd)
 
 fail() { echo "package-test: $*" >&2; exit 1; }
-for tool in cpack dpkg-deb dpkg-shlibdeps man; do
+for tool in cpack dpkg-deb dpkg-shlibdeps man desktop-file-validate appstreamcli; do
   command -v "$tool" >/dev/null || { echo "package-test: $tool is missing; skipped" >&2; exit 77; }
 done
 
@@ -153,6 +155,41 @@ for language in en ru; do
 done
 cmp -s "$work/example-en.pic" "$work/example-ru.pic" || fail "the two examples of kvaliks-picture(5) differ"
 
+# The desktop: the installer's entry starts the package's installer in the
+# window in the package's distribution, and both it and the metainfo are
+# clean for the desktop's and the software centres' own checkers.
+entry=$root/usr/share/applications/kvaliks-installer.desktop
+[ -f "$entry" ] || fail "no desktop entry for the installer"
+said=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate:"$'\n'"$said"
+[ -z "$said" ] || fail "desktop-file-validate:"$'\n'"$said"
+grep -qx 'Exec=env KVALIKS_DISPLAY=window /usr/bin/kvaliks-installer' "$entry" ||
+  fail "the entry's command: $(grep '^Exec=' "$entry")"
+grep -qx 'Path=/usr/share/kvaliks/distribution' "$entry" ||
+  fail "the entry's directory: $(grep '^Path=' "$entry")"
+metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
+[ -f "${metainfo[0]}" ] || fail "no AppStream metainfo"
+grep -q '<launchable type="desktop-id">kvaliks-installer.desktop</launchable>' "${metainfo[0]}" ||
+  fail "the metainfo does not name the installer's entry"
+for check in validate validate-tree; do
+  target=${metainfo[0]}
+  [ "$check" = validate-tree ] && target=$root
+  said=$(appstreamcli "$check" --no-net --pedantic "$target" 2>&1) ||
+    fail "appstreamcli $check:"$'\n'"$said"
+  ! grep -q '^[EWIP]:' <<<"$said" || fail "appstreamcli $check:"$'\n'"$said"
+done
+icons=0
+for name in kvaliks kvaliks-karvelo; do
+  [ -f "$root/usr/share/icons/hicolor/scalable/apps/$name.svg" ] || fail "no $name.svg"
+  for size in 16 22 24 32 48 64 128 256; do
+    png=$root/usr/share/icons/hicolor/${size}x$size/apps/$name.png
+    [ -f "$png" ] || fail "no $name.png of $size"
+    # Width and height from the PNG's header.
+    read -r width height < <(od -An -tu4 --endian=big -j16 -N8 "$png")
+    [ "$width $height" = "$size $size" ] || fail "$png is $width x $height"
+    icons=$((icons + 1))
+  done
+done
+
 if command -v lintian >/dev/null; then
   # Errors and warnings fail the test; the overrides shipped in the package
   # are applied.
@@ -160,4 +197,5 @@ if command -v lintian >/dev/null; then
   ! grep -q '^[EW]:' "$work/lintian.log" || { cat "$work/lintian.log" >&2; fail "lintian complains"; }
 fi
 commands=$(find "$root/usr/bin" -type f | wc -l)
-echo "package-test: $(basename "$deb") holds $commands commands and $pages manual pages$rpm_note; all passed"
+echo "package-test: $(basename "$deb") holds $commands commands, $pages manual pages, a desktop" \
+  "entry and $icons icons$rpm_note; all passed"

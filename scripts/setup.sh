@@ -21,6 +21,7 @@ packages=(
   dpkg-dev                                        # the Debian package: dependencies from the binaries (dpkg-shlibdeps)
   man-db lintian                                  # the package's test: man pages and the package checked
   rpm                                             # the RPM package: rpmbuild makes it, rpm reads its files
+  desktop-file-utils appstream                    # the package's test: desktop entries and metainfo validated
 )
 
 missing=()

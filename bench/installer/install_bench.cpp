@@ -54,7 +54,7 @@ void MakeDistribution(const fs::path& dir, std::uintmax_t total) {
 double InTerminal(const fs::path& dist, const fs::path& c) {
   e2e::SessionOptions o;
   o.working_directory = dist;
-  o.env = {{"KVALIKS_DRIVE_C", c.string()}};
+  o.env = {{"KVALIKS_DRIVE_C", c.string()}, {"XDG_DATA_HOME", (c / ".." / "share").string()}};
   e2e::Session s({INSTALLER_PATH}, o);
   bool warned = false;
   for (int attempt = 0; attempt < 20 && !warned; ++attempt) {
@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
   const fs::path old = fs::current_path();
   fs::current_path(dist);
   setenv("KVALIKS_DRIVE_C", c.c_str(), 1);
+  setenv("XDG_DATA_HOME", (root / "share").c_str(), 1);  // the menu's launcher, not the user's
 
   double installer = 0;
   std::chrono::steady_clock::time_point start;

@@ -56,6 +56,7 @@ int CheckDirectoryWritable(const std::filesystem::path& dir) {
 }
 
 int ResultFromErrno(int err, int if_missing, int if_io) {
+  NoteHostError(err);
   switch (err) {
     case ENOENT:
       return if_missing;
@@ -91,7 +92,9 @@ int ResultFromErrno(int err, int if_missing, int if_io) {
 }
 
 int ResultFromNoFollowOpen(int err, int if_missing, int if_io) {
-  return err == ELOOP ? kDosAccessDenied : ResultFromErrno(err, if_missing, if_io);
+  if (err != ELOOP) return ResultFromErrno(err, if_missing, if_io);
+  NoteHostError(err);
+  return kDosAccessDenied;
 }
 
 int CreateOrEmpty(const Target& target, int& fd) {

@@ -52,8 +52,10 @@ int CheckDirectoryWritable(const std::filesystem::path& dir);
 
 // The result code for a failed host call. if_missing is given for ENOENT (2
 // for a file, 3 for a path), if_io for EIO and unknown errors (100 reading,
-// 101 writing).
+// 101 writing). The error is noted as the latest host failure (host_error.h).
 int ResultFromErrno(int err, int if_missing, int if_io);
+// Notes a host failure for LatestHostError().
+void NoteHostError(int err);
 
 // Creates the file of target, or empties an existing one, for reading and
 // writing. Refuses directories and other non-files (5), write-protected

@@ -5,6 +5,7 @@ target_sources(machine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/paths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/removable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/host_error.cpp
   ${CMAKE_CURRENT_LIST_DIR}/record_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/record_file_sharing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_lines.cpp

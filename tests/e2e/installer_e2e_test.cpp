@@ -2,10 +2,14 @@
 // current directory, drive C: mapped to an empty directory, keys as a
 // person's terminal sends them. Every path here is ended by a key, so no
 // test waits for the opening picture's ten seconds or the idle effect.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +17,7 @@
 
 #include "platform/display/terminal/terminal_colours.h"
 #include "tests/e2e/harness.h"
+#include "tests/support/desktop_file.h"
 #include "tests/support/files.h"
 #include "tests/support/installer_table.h"
 #include "tests/support/scratch.h"
@@ -46,6 +51,9 @@ class InstallerE2E : public ::testing::Test {
     o.working_directory = dist_;
     o.env = std::move(env);
     o.env.emplace_back("KVALIKS_DRIVE_C", c_.string());
+    if (std::none_of(o.env.begin(), o.env.end(),
+                     [](const auto& e) { return e.first == "XDG_DATA_HOME"; }))
+      o.env.emplace_back("XDG_DATA_HOME", share_.string());
     return std::make_unique<Session>(std::vector<std::string>{INSTALLER_PATH}, o);
   }
   // The opening picture is on the screen: the graphics page, in whatever
@@ -106,9 +114,27 @@ class InstallerE2E : public ::testing::Test {
   }
   fs::path Teacher() const { return c_ / "TEST_ADM"; }
   fs::path User() const { return c_ / "TEST_USR"; }
+  fs::path Launcher() const { return share_ / "applications" / "kvaliks-karvelo.desktop"; }
+  // Leaves the options screen with F10 once a failure's box is dismissed.
+  static bool DismissAndLeave(Session& s) {
+    if (!s.WaitForTextAt(5, 12, "Ошибка ввода/вывода. Установка прервана !")) return false;
+    s.Press(Key::kEnter);
+    if (!s.WaitUntil([&] { return !s.Contains("Ошибка ввода"); })) return false;
+    s.Press(Key::kF10);
+    return true;
+  }
+  // The words of a finished installation into the default directories.
+  std::string Finished(const std::string& launcher_line) const {
+    return "Установка пакета «КВАЛИКС» завершена.\n  каталог преподавателя: " + Teacher().string() +
+           "\n  каталог пользователя:  " + User().string() +
+           "\nСбор результатов с дискеты (диск A:), в каталоге преподавателя:\n  cd " +
+           Teacher().string() + " && KVALIKS_DRIVE_C=" + c_.string() + " ./Karvelo.exe a:\n" +
+           launcher_line;
+  }
 
   testsupport::ScratchDir scratch_{"installer-e2e"};
   fs::path root_ = scratch_.path(), dist_ = root_ / "dist", c_ = root_ / "c";
+  fs::path share_ = root_ / "share";  // the user's data directory: launchers go below it
 };
 
 TEST_F(InstallerE2E, AKeyEndsThePictureAndIsNotPassedOn) {
@@ -436,6 +462,235 @@ TEST_F(InstallerE2E, TwoLevelsBelowAMissingDirectory) {
   EXPECT_EQ(ReadBytes(user / "test.pth"), "database\r\nTestOut\r\n");
   EXPECT_EQ(ReadBytes(Teacher() / "dozorn.pth"),
             "c:\\NEW\\LEVEL\\USR\r\nc:\\NEW\\LEVEL\\USR\\TestOut\r\n");
+}
+
+namespace words {
+
+std::string Read(const fs::path& file) {
+  return fs::exists(file) ? ReadBytes(file) : std::string();
+}
+
+}  // namespace words
+
+// The words after the end go to standard output, once the screen is back:
+// where a finished installation went, where and why one failed, nothing
+// after Esc or a refusal.
+TEST_F(InstallerE2E, WordsAfterTheEndOnStandardOutput) {
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    std::function<bool(Session&)> run;  // from the options screen to the end
+    std::function<std::string()> says;
+  };
+  const auto nothing = [] { return std::string(); };
+  const Case cases[] = {
+      {"finished", [] {},
+       [](Session& s) {
+         s.Press(Key::kF2);
+         return true;
+       },
+       [this] {
+         return Finished(
+             "Значок «Сбор результатов (КВАЛИКС)» добавлен в меню: " + Launcher().string() + "\n");
+       }},
+      {"a file missing", [this] { fs::remove(dist_ / "Sprav.exe"); },
+       [](Session& s) {
+         s.Press(Key::kF2);
+         return DismissAndLeave(s);
+       },
+       [this] {
+         return "Установка пакета «КВАЛИКС» прервана: ошибка ввода/вывода.\n  файл:    " +
+                (dist_ / "Sprav.exe").string() + "\n  причина: файл не найден\n";
+       }},
+      {"Esc during the run",
+       [this] { WriteBytes(dist_ / "Tvorek.exe", std::string(48 << 20, 'B')); },
+       [this](Session& s) {
+         s.Press(Key::kF2);
+         if (!s.WaitUntil([&] { return fs::exists(Teacher() / "Tvorek.exe"); })) return false;
+         // Down right behind Esc, so that the terminal's Esc is read at
+         // once (as in EscDuringTheRunStopsBetweenFiles).
+         s.Press(Key::kEsc);
+         s.Press(Key::kDown);
+         if (!s.WaitUntil([&] { return !s.Contains("Идет установка"); })) return false;
+         s.Press(Key::kF10);
+         return true;
+       },
+       nothing},
+      {"leaving without a run", [] {},
+       [](Session& s) {
+         s.Press(Key::kEsc);
+         return true;
+       },
+       nothing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(c_);
+    fs::remove_all(share_);
+    fs::create_directories(c_);
+    for (int row = 1; row <= testsupport::kInstallerRows; ++row)
+      WriteBytes(dist_ / InstallerFile(row), Contents(row));
+    c.prepare();
+    const fs::path out = root_ / "stdout";
+    e2e::SessionOptions o;
+    o.working_directory = dist_;
+    o.env = {{"KVALIKS_DRIVE_C", c_.string()}, {"XDG_DATA_HOME", share_.string()}};
+    o.stdout_file = out;
+    Session s({INSTALLER_PATH}, o);
+    ASSERT_TRUE(ToOptions(s)) << s.Dump();
+    ASSERT_TRUE(c.run(s)) << s.Dump();
+    EXPECT_TRUE(ExitedRestored(s)) << s.Dump();
+    EXPECT_EQ(words::Read(out), c.says());
+  }
+  // A refusal says nothing either.
+  const fs::path out = root_ / "refused";
+  e2e::SessionOptions o;
+  o.working_directory = dist_;
+  o.env = {{"KVALIKS_DRIVE_C", c_.string()}, {"XDG_DATA_HOME", share_.string()}};
+  o.stdout_file = out;
+  Session s({INSTALLER_PATH}, o);
+  ASSERT_TRUE(ToConfirmation(s)) << s.Dump();
+  s.Press(Key::kEsc);
+  EXPECT_TRUE(ExitedRestored(s)) << s.Dump();
+  EXPECT_EQ(words::Read(out), "");
+}
+
+// In the terminal they are the last thing there, on the user's own screen.
+TEST_F(InstallerE2E, WordsAfterTheEndAreTheLastThingInTheTerminal) {
+  auto s = Start();
+  ASSERT_TRUE(ToOptions(*s)) << s->Dump();
+  s->Press(Key::kF2);
+  ASSERT_TRUE(ExitedRestored(*s)) << s->Dump();
+  int first = 0, last = 0;
+  for (int row = 1; row <= 25; ++row) {
+    if (s->Row(row).find("Установка пакета «КВАЛИКС» завершена.") != std::string::npos) first = row;
+    if (!s->Row(row).empty()) last = row;
+  }
+  ASSERT_GT(first, 0) << s->Dump();
+  EXPECT_EQ(s->Row(first + 1), "  каталог преподавателя: " + Teacher().string()) << s->Dump();
+  // The words end with the launcher's path, which the last row ends.
+  const std::string tail = s->Row(last);
+  ASSERT_FALSE(tail.empty());
+  EXPECT_TRUE(Launcher().string().ends_with(tail) || tail.ends_with(Launcher().string()))
+      << s->Dump();
+}
+
+// The program a command names, looked up in PATH as a desktop does.
+fs::path InPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (std::size_t from = 0; from <= dirs.size();) {
+    const std::size_t to = std::min(dirs.find(':', from), dirs.size());
+    const fs::path candidate = fs::path(dirs.substr(from, to - from)) / program;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    from = to + 1;
+  }
+  return {};
+}
+
+// After a finished installation from the demo distribution the menu has a
+// launcher of the installed Karvelo; its command, run in its directory as
+// the desktop runs it (headless in place of the window), shows Karvelo's
+// main screen, with the central file where the path file says. Drive C:
+// here is a directory whose name needs quoting everywhere.
+TEST_F(InstallerE2E, TheLauncherStartsTheInstalledKarvelo) {
+  fs::remove_all(dist_);
+  fs::copy(INSTALLER_DISTRIBUTION, dist_, fs::copy_options::recursive);
+  c_ = root_ / "диск C $A'B (1) \"x\" 100%";
+  fs::create_directories(c_);
+  auto s = Start();
+  ASSERT_TRUE(ToOptions(*s)) << s->Dump();
+  s->Press(Key::kF2);
+  ASSERT_TRUE(ExitedRestored(*s)) << s->Dump();
+
+  ASSERT_TRUE(fs::is_regular_file(Launcher()));
+  const std::string text = ReadBytes(Launcher());
+  if (const fs::path validate = InPath("desktop-file-validate"); !validate.empty()) {
+    const std::string command = validate.string() + " '" + Launcher().string() + "' 2>&1";
+    FILE* p = ::popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string said;
+    char buffer[256];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) said.append(buffer, n);
+    EXPECT_EQ(::pclose(p), 0) << said;
+    EXPECT_EQ(said, "") << text;
+  }
+  const auto keys = testsupport::DesktopEntryKeys(text);
+  ASSERT_TRUE(keys) << text;
+  EXPECT_EQ(keys->at("Name"), "Сбор результатов (КВАЛИКС)");
+  EXPECT_EQ(keys->at("Path"), Teacher().string());
+  auto args = testsupport::ExecArguments(keys->at("Exec"));
+  ASSERT_TRUE(args) << keys->at("Exec");
+  ASSERT_EQ(*args, (std::vector<std::string>{"env", "KVALIKS_DISPLAY=window",
+                                             "KVALIKS_DRIVE_C=" + c_.string(),
+                                             (Teacher() / "Karvelo.exe").string(), "a:"}));
+
+  (*args)[0] = InPath("env").string();
+  (*args)[1] = "KVALIKS_DISPLAY=headless";
+  e2e::SessionOptions o;
+  o.working_directory = keys->at("Path");
+  // Nothing of the installation's own settings: the command brings them.
+  o.env = {{"KVALIKS_DRIVE_C", ""}, {"HOME", (root_ / "home").string()}};
+  Session k(*args, o);
+  auto exit = k.WaitExit();
+  ASSERT_TRUE(exit && exit->exited) << k.Dump();
+  EXPECT_EQ(exit->code, 0) << k.Dump();
+  EXPECT_TRUE(k.Contains(" Копировать ")) << k.Dump();
+  EXPECT_TRUE(k.Contains(" Конец работы ")) << k.Dump();
+  EXPECT_TRUE(fs::exists(User() / "TestOut" / "prohod.out")) << k.Dump();
+  EXPECT_FALSE(fs::exists(root_ / "home" / ".kvaliks"));
+}
+
+// A link or someone else's file where the launcher would go is left alone;
+// a launcher of an earlier installation is replaced.
+TEST_F(InstallerE2E, TheLauncherNeverReplacesAnythingButItself) {
+  const fs::path outside = root_ / "outside.desktop";
+  const std::string theirs = "[Desktop Entry]\nType=Application\nName=Theirs\nExec=theirs\n";
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    std::string line;  // the words' last line
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"a link",
+       [&] {
+         WriteBytes(outside, theirs);
+         fs::create_symlink(outside, Launcher());
+       },
+       "Значок в меню не записан: на месте " + Launcher().string() +
+           " стоит символическая ссылка, она оставлена как есть.\n",
+       [&] {
+         EXPECT_TRUE(fs::is_symlink(Launcher()));
+         EXPECT_EQ(ReadBytes(outside), theirs);
+       }},
+      {"someone else's file", [&] { WriteBytes(Launcher(), theirs); },
+       "Значок в меню не записан: " + Launcher().string() +
+           " — не наш файл, он оставлен как есть.\n",
+       [&] { EXPECT_EQ(ReadBytes(Launcher()), theirs); }},
+      {"our own of an earlier installation",
+       [&] { WriteBytes(Launcher(), "[Desktop Entry]\nName=old\nX-KVALIKS-Launcher=true\n"); },
+       "Значок «Сбор результатов (КВАЛИКС)» добавлен в меню: " + Launcher().string() + "\n",
+       [&] { EXPECT_NE(ReadBytes(Launcher()).find("Karvelo.exe"), std::string::npos); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(share_);
+    fs::remove(outside);
+    fs::create_directories(Launcher().parent_path());
+    c.before();
+    const fs::path out = root_ / "stdout";
+    e2e::SessionOptions o;
+    o.working_directory = dist_;
+    o.env = {{"KVALIKS_DRIVE_C", c_.string()}, {"XDG_DATA_HOME", share_.string()}};
+    o.stdout_file = out;
+    Session s({INSTALLER_PATH}, o);
+    ASSERT_TRUE(ToOptions(s)) << s.Dump();
+    s.Press(Key::kF2);
+    ASSERT_TRUE(ExitedRestored(s)) << s.Dump();
+    EXPECT_EQ(words::Read(out), Finished(c.line));
+    c.check();
+  }
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ class TypeAheadInstallerE2E : public ::testing::Test {
   std::unique_ptr<Session> ToOptions() {
     e2e::SessionOptions o;
     o.working_directory = dist_;
-    o.env = {{"KVALIKS_DRIVE_C", c_.string()}};
+    o.env = {{"KVALIKS_DRIVE_C", c_.string()}, {"XDG_DATA_HOME", (root_ / "share").string()}};
     auto s = std::make_unique<Session>(std::vector<std::string>{INSTALLER_PATH}, o);
     bool confirmation = false;
     for (int attempt = 0; attempt < 50 && !confirmation && s->Running(); ++attempt) {

@@ -5,7 +5,10 @@ kvaliks_gtest(installer_tests
   ${CMAKE_CURRENT_LIST_DIR}/installer/options_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/installer/run_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/installer/copy_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/installer/type_ahead_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/installer/type_ahead_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/installer/farewell_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/installer/desktop_entry_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/installer/launcher_test.cpp)
 target_link_libraries(installer_tests PRIVATE installer_lib runner)
 target_link_libraries(installer_tests PRIVATE test_screen_golden)
 target_compile_definitions(installer_tests PRIVATE

@@ -2,7 +2,8 @@
 # window_stub.cpp stands in and MakeWindowFrontend() gives nullptr. Nothing
 # links SDL2: sdl_api.cpp opens it at run time when a window is wanted. Its text-mode font table
 # is made at build time from console-cyrillic's 866_8x16.psf by
-# tools/psf16_to_table.
+# tools/psf16_to_table, and its icon from the package's icon by
+# tools/icons/make_icons.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 IMPORTED_TARGET GLOBAL sdl2)
 if(NOT SDL2_FOUND)
@@ -24,6 +25,13 @@ add_custom_command(OUTPUT ${window_font_table}
   DEPENDS psf16_to_table ${window_font_psf}
   COMMENT "Window text font table from 866_8x16.psf")
 
+set(window_icon_table ${CMAKE_CURRENT_BINARY_DIR}/generated/window_icon_table.cpp)
+add_custom_command(OUTPUT ${window_icon_table}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/generated
+  COMMAND make_icons --table kvaliks 64 ${window_icon_table} kWindowIcon
+  DEPENDS make_icons
+  COMMENT "Window icon table from the package's icon")
+
 set(window_sources
   ${CMAKE_CURRENT_LIST_DIR}/sdl_api.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window.cpp
@@ -32,7 +40,8 @@ target_sources(display PRIVATE
   ${window_sources}
   ${CMAKE_CURRENT_LIST_DIR}/window_render.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_sound.cpp
-  ${window_font_table})
+  ${window_font_table}
+  ${window_icon_table})
 # Only the files that talk to SDL see its headers.
 set_source_files_properties(${window_sources} PROPERTIES COMPILE_OPTIONS "${SDL2_CFLAGS}")
 target_link_libraries(display PRIVATE ${CMAKE_DL_LIBS})

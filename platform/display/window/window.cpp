@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "platform/display/frontends.h"
 #include "platform/display/signal_roles.h"
 #include "platform/display/window/sdl_api.h"
+#include "platform/display/window/window_icon.h"
 #include "platform/display/window/window_keys.h"
 #include "platform/display/window/window_layout.h"
 #include "platform/display/window/window_render.h"
@@ -155,6 +157,7 @@ struct WindowFrontend::Impl {
       return false;
     }
     Sdl().SetWindowMinimumSize(window.get(), kScreenWidth, kTextScreenHeight);
+    SetIcon();
     Sdl().StartTextInput();
     OpenAudio();
     stop_signals.Install();
@@ -163,6 +166,19 @@ struct WindowFrontend::Impl {
     opened = Clock::now();
     Draw(true);
     return true;
+  }
+
+  // The package's icon for the window's frame and the task bar, where the
+  // window system takes one from the program (X11 does; Wayland takes it
+  // from the desktop entry).
+  void SetIcon() {
+    std::vector<std::uint32_t> pixels(kWindowIcon.begin(), kWindowIcon.end());
+    SDL_Surface* icon =
+        Sdl().CreateRGBSurfaceWithFormatFrom(pixels.data(), kWindowIconSize, kWindowIconSize, 32,
+                                             kWindowIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;  // the window goes on without one
+    Sdl().SetWindowIcon(window.get(), icon);
+    Sdl().FreeSurface(icon);
   }
 
   void OpenAudio() {

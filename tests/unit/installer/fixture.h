@@ -42,6 +42,8 @@ class Installer : public ::testing::Test {
  private:
   std::optional<testsupport::ScopedCwd> cwd_;
   testsupport::ScopedEnv drive_c_env_{"KVALIKS_DRIVE_C", drive_c.string()};
+  // The menu's launchers go into the scratch directory, never the user's.
+  testsupport::ScopedEnv data_home_env_{"XDG_DATA_HOME", (root / "share").string()};
 };
 
 // The start screen's line, as Run writes it before the installer starts.
