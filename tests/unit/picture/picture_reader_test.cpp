@@ -143,13 +143,17 @@ TEST_F(PictureTest, MissingFileIsTriedFourHundredTimesOverTwoSeconds) {
   EXPECT_EQ(gfx::LoadPicture(file, 0, 0), gfx::kPictureNoSignature);
 }
 
-TEST_F(PictureTest, ReadOnlyFileDoesNotOpen) {
+// A picture that cannot be written (a CD, a read-only share) is only read:
+// it opens, at once, and draws.
+TEST_F(PictureTest, ReadOnlyFileOpensAndDraws) {
   WriteFile("ro.pic", Compile(kTwoLines100));
   ASSERT_EQ(::chmod((Dir() / "ro.pic").c_str(), 0444), 0);
+  const std::int64_t before = pc::ClockMs();
   pc::RecordFile file;
   gfx::OpenWithRetry(file, pc::ShortString("ro.pic"));
-  EXPECT_FALSE(file.IsOpen());
-  EXPECT_EQ(gfx::LoadPicture(file, 0, 0), gfx::kPictureNoSignature);
+  EXPECT_TRUE(file.IsOpen());
+  EXPECT_EQ(pc::ClockMs(), before);
+  EXPECT_EQ(gfx::LoadPicture(file, 0, 0), 0);
 }
 
 TEST_F(PictureTest, ExistingFileOpensAtOnceWhateverTheCaseOfItsName) {
