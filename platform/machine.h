@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/host_error.h"
 #include "platform/graph/state.h"
 
 namespace pc {
@@ -134,6 +135,10 @@ struct Process {
   // What the program leaves for its user's terminal after its end
   // (platform/dos/exit_text.h); the runner writes it out.
   std::string exit_text;
+
+  // The host's reason behind the latest failure under the file services
+  // (platform/dos/host_error.h).
+  HostError latest_host_error;
 };
 
 // Changes whenever anything a front-end shows changes: the text page, the
