@@ -9,13 +9,32 @@
 
 namespace karvelo {
 
+KarveloState& TheKarvelo() {
+  static KarveloState state;
+  return state;
+}
+
 namespace {
 
 using namespace tui;
 
 constexpr int kLeft = 5, kTop = 3, kRight = 75, kBottom = 8;
 
-void StartUp(KarveloState& s) {
+// Whatever way the program ends (also stopped from outside mid-transfer),
+// the central file is closed, and its lock goes with it, and the saved
+// regions go back to this run's heap: nothing outlives the run that took it.
+struct RunResourcesOwner {
+  ~RunResourcesOwner() {
+    KarveloState& s = TheKarvelo();
+    if (s.target.IsOpen()) s.target.Close();
+    s.window_region.block.Release();
+    s.saved_screen.block.Release();
+  }
+};
+
+void StartUp() {
+  TheKarvelo() = KarveloState{};
+  KarveloState& s = TheKarvelo();
   pc::SetCtrlBreakCheck(false);
   s.window_colours = {7, 1, 15, 1, 8, 0};
   SaveRegion(1, 1, 80, 25, s.saved_screen);
@@ -30,14 +49,16 @@ void StartUp(KarveloState& s) {
 }
 
 // The end common to every way out: the start screen back, the cursor shown.
-void ShortExit(KarveloState& s, bool move_cursor) {
+void ShortExit(bool move_cursor) {
+  KarveloState& s = TheKarvelo();
   RestoreRegion(s.saved_screen, 1, 1, 80, 25);
   FreeRegion(s.saved_screen, 1, 1, 80, 25);
   if (move_cursor) pc::ConsoleGotoXY(1, 25);
   ShowCursor(true);
 }
 
-void BuildMainScreen(KarveloState& s) {
+void BuildMainScreen() {
+  KarveloState& s = TheKarvelo();
   SetInk(7);
   SetPaper(0);
   FillCharRect(0xB1, 1, 2, 80, 24);
@@ -50,7 +71,8 @@ void BuildMainScreen(KarveloState& s) {
   s.menu_colours = {15, 1, 0, 7, 0, 0};
 }
 
-void TargetFailureScreen(KarveloState& s) {
+void TargetFailureScreen() {
+  KarveloState& s = TheKarvelo();
   const auto blanks = Spaces(static_cast<std::uint8_t>(s.target_path.size()));
   SetInk(12);
   WriteAt(texts::kTargetFailed1 + s.target_path + texts::kTargetFailed1End, 3, 17);
@@ -59,10 +81,11 @@ void TargetFailureScreen(KarveloState& s) {
   WriteAt(texts::kTargetFailed3 + blanks, 3, 19);
   WaitForEvent();
   CloseWindow(s.window_region, kLeft, kTop, kRight, kBottom);
-  ShortExit(s, false);
+  ShortExit(false);
 }
 
-void MenuLoop(KarveloState& s) {
+void MenuLoop() {
+  KarveloState& s = TheKarvelo();
   SetInk(15);
   SetPaper(0);
   WriteAt(texts::kHint, 1, 25);
@@ -78,21 +101,22 @@ void MenuLoop(KarveloState& s) {
       s.selected_button = kEndButton;
       s.redraw = 1;
     }
-    if (s.last_key == kKeyEnter && s.selected_button == kCopyButton) TransferResults(s);
+    if (s.last_key == kKeyEnter && s.selected_button == kCopyButton) TransferResults();
     if (s.last_key == kKeyEnter && s.selected_button == kEndButton) break;
   }
 }
 
-void FullExit(KarveloState& s) {
+void FullExit() {
+  KarveloState& s = TheKarvelo();
   CloseWindow(s.window_region, kLeft, kTop, kRight, kBottom);
   s.target.Close();
-  ShortExit(s, true);
-  pc::SetExitText(CollectionSummary(s));
+  ShortExit(true);
+  pc::SetExitText(CollectionSummary());
 }
 
 }  // namespace
 
-void ShowUsage(KarveloState&) {
+void ShowUsage() {
   SetInk(7);
   for (std::size_t i = 0; i < texts::kUsage.size(); ++i) {
     if (i + 1 == texts::kUsage.size() - 1) SetInk(15);  // from row 22 on
@@ -103,21 +127,21 @@ void ShowUsage(KarveloState&) {
 
 void KarveloMain() {
   InitTextUi();
-  KarveloState s;
-  StartUp(s);
+  RunResourcesOwner owner;
+  StartUp();
   if (pc::ParamCount() != 1) {
-    ShowUsage(s);
-    ShortExit(s, true);
+    ShowUsage();
+    ShortExit(true);
     return;
   }
-  BuildMainScreen(s);
-  LocateTarget(s);
-  if (!OpenTarget(s)) {
-    TargetFailureScreen(s);
+  BuildMainScreen();
+  LocateTarget();
+  if (!OpenTarget()) {
+    TargetFailureScreen();
     return;
   }
-  MenuLoop(s);
-  FullExit(s);
+  MenuLoop();
+  FullExit();
 }
 
 }  // namespace karvelo

@@ -65,29 +65,35 @@ struct KarveloState {
   std::vector<std::string> kept_floppies;  // host paths of files copied but not deleted
 };
 
+// The program's one instance, reached by the operations below. KarveloMain's
+// start-up makes it fresh; the central file and the saved regions in it are
+// given back on every way out of KarveloMain, the rest stays as the run
+// left it.
+KarveloState& TheKarvelo();
+
 // The program: start-up, the help screen or the main screen, the menu loop
 // and the exits. Ends with exit code 0 on every path.
 void KarveloMain();
 
 // The help screen for a command line without exactly one parameter.
-void ShowUsage(KarveloState& s);
+void ShowUsage();
 // The central file's name from "dozorn.pth"; warns on the screen when the
 // path file cannot be read.
-void LocateTarget(KarveloState& s);
+void LocateTarget();
 // Opens the central file for appending, or creates it when it does not
 // exist; a file that someone else creates meanwhile is opened, never
 // emptied. False when it can be neither opened nor created.
-bool OpenTarget(KarveloState& s);
+bool OpenTarget();
 // One floppy: every whole record appended to the central file (the file its
 // path names at that moment), including records added to the floppy's file
 // while it was copied; the central file is then made durable, and only then
 // the floppy's file deleted. A transfer that fails leaves the central file as
 // it was and the floppy's file in place.
-void TransferResults(KarveloState& s);
+void TransferResults();
 // The word left for the teacher's terminal after the full exit, in UTF-8:
 // how many floppies and records were collected, where the central file is,
 // and which floppies' files were copied but could not be deleted. Empty when
 // nothing was collected.
-std::string CollectionSummary(const KarveloState& s);
+std::string CollectionSummary();
 
 }  // namespace karvelo

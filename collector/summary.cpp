@@ -7,7 +7,8 @@
 
 namespace karvelo {
 
-std::string CollectionSummary(const KarveloState& s) {
+std::string CollectionSummary() {
+  const KarveloState& s = TheKarvelo();
   if (s.floppies_collected == 0) return {};
   std::string text = "Karvelo: собрано дискет: " + std::to_string(s.floppies_collected) +
                      ", записей: " + std::to_string(s.records_collected) + ".\n";

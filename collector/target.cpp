@@ -7,7 +7,8 @@ namespace karvelo {
 
 using namespace tui;
 
-void LocateTarget(KarveloState& s) {
+void LocateTarget() {
+  KarveloState& s = TheKarvelo();
   ShortString line;
   pc::TextFile path_file;
   ShortString first;
@@ -31,7 +32,8 @@ void LocateTarget(KarveloState& s) {
   s.target_path = path.value_or(line + texts::kResultsFileSuffix);
 }
 
-bool OpenTarget(KarveloState& s) {
+bool OpenTarget() {
+  KarveloState& s = TheKarvelo();
   if (!s.target_path_fits) return false;
   constexpr auto kFollow = pc::FinalLink::kFollow;
   constexpr auto kAtEnd = pc::WriteWhere::kAtEnd;

@@ -24,7 +24,8 @@ constexpr std::size_t kChunkRecords = 12288;
 // " Скопировано :" n " из " total at column 1 of row 2. While the number
 // keeps its width only its digits and the total are rewritten: the cells, the
 // cursor and the colours end as a full rewrite leaves them.
-void ShowProgress(KarveloState& s) {
+void ShowProgress() {
+  KarveloState& s = TheKarvelo();
   const ShortString number = IntToText(static_cast<std::int32_t>(s.record_number));
   const ShortString& total = s.total_text;
   SetPaper(1);
@@ -63,7 +64,8 @@ struct FailureMessage {
   int row7_blanks;            // how many blanks wipe row 7, from column 20
 };
 
-void ShowFailure(KarveloState& s, const FailureMessage& m) {
+void ShowFailure(const FailureMessage& m) {
+  KarveloState& s = TheKarvelo();
   SetPaper(1);
   SetInk(12);
   WriteAt((texts::kFile + s.source_path + m.ending).Substr(0, m.cut), m.column, 5);
@@ -77,21 +79,21 @@ void ShowFailure(KarveloState& s, const FailureMessage& m) {
   WriteAt(Spaces(static_cast<std::uint8_t>(m.row7_blanks)), 20, 7);
 }
 
-void ReadFailure(KarveloState& s) {
-  ShowFailure(s, {.ending = texts::kCannotRead,
-                  .cut = 65,
-                  .column = 10,
-                  .wipe_column = 8,
-                  .row5_blanks = 67,
-                  .row7_blanks = 53});
+void ReadFailure() {
+  ShowFailure({.ending = texts::kCannotRead,
+               .cut = 65,
+               .column = 10,
+               .wipe_column = 8,
+               .row5_blanks = 67,
+               .row7_blanks = 53});
 }
-void DeleteFailure(KarveloState& s) {
-  ShowFailure(s, {.ending = texts::kCannotDelete,
-                  .cut = 53,
-                  .column = 20,
-                  .wipe_column = 20,
-                  .row5_blanks = 53,
-                  .row7_blanks = 50});
+void DeleteFailure() {
+  ShowFailure({.ending = texts::kCannotDelete,
+               .cut = 53,
+               .column = 20,
+               .wipe_column = 20,
+               .row5_blanks = 53,
+               .row7_blanks = 50});
 }
 
 // Where this transfer's records went in the central file.
@@ -105,7 +107,8 @@ struct Appended {
 // Appends the source's records from the progress count up to the record
 // total; false on a failed read or append. The central file then ends after
 // the last record fully written.
-bool AppendRecords(KarveloState& s, pc::RecordFile& source, Appended& where) {
+bool AppendRecords(pc::RecordFile& source, Appended& where) {
+  KarveloState& s = TheKarvelo();
   // Every byte is read into it before it is written out: no need to clear it.
   const auto buffer_bytes =
       std::make_unique_for_overwrite<std::uint8_t[]>(kChunkRecords * kRecordSize);
@@ -139,7 +142,7 @@ bool AppendRecords(KarveloState& s, pc::RecordFile& source, Appended& where) {
       // presents of the screen only the last count can ever be seen, and
       // the count shown after the block is the one of its last record.
       s.record_number += static_cast<std::int64_t>(written);
-      ShowProgress(s);
+      ShowProgress();
     }
     if (read != pc::kDosOk || wrote != pc::kDosOk || got < want || written < got) return false;
   }
@@ -180,9 +183,10 @@ bool LockWaiting(pc::RecordFile& file) {
 // place since it was opened: the records go where the path leads today, to
 // a file created there if there is none. False when no file can be had there
 // or locked.
-bool LockTarget(KarveloState& s) {
+bool LockTarget() {
+  KarveloState& s = TheKarvelo();
   for (int lookup = 0; lookup < kTargetLookups; ++lookup) {
-    if (!s.target.IsOpen() && !OpenTarget(s)) return false;
+    if (!s.target.IsOpen() && !OpenTarget()) return false;
     if (!LockWaiting(s.target)) return false;
     const auto named = pc::IdentityOf(s.target_path);
     if (named && named == s.target.Identity() && !s.target.Deleted()) return true;
@@ -194,7 +198,8 @@ bool LockTarget(KarveloState& s) {
 // Puts the central file back as it was before this transfer, after a
 // failure, so that collecting the floppy again brings no duplicates and a
 // full disk is freed. Only while nobody else's records follow ours.
-void CutBack(KarveloState& s, const Appended& where) {
+void CutBack(const Appended& where) {
+  KarveloState& s = TheKarvelo();
   std::int64_t size = 0;
   if (where.end == where.start) return;
   if (!where.contiguous || s.target.SizeInBytes(size) != pc::kDosOk || size != where.end) return;
@@ -206,13 +211,14 @@ void CutBack(KarveloState& s, const Appended& where) {
 // append to it (a shared results directory), and what they added while the
 // records were copied goes too, before the file is deleted. Each round ends
 // with the central file durable.
-bool CopyUntilStill(KarveloState& s, pc::RecordFile& source, Appended& where) {
+bool CopyUntilStill(pc::RecordFile& source, Appended& where) {
+  KarveloState& s = TheKarvelo();
   std::int64_t looked = 0;
   if (source.SizeInBytes(looked) != pc::kDosOk) return false;
   s.record_total = looked / static_cast<std::int64_t>(kRecordSize);
   for (;;) {
     const std::int64_t before = s.record_number;
-    if (!AppendRecords(s, source, where)) return false;
+    if (!AppendRecords(source, where)) return false;
     if (s.record_number > before && s.target.Flush() != pc::kDosOk) return false;
     std::int64_t now = 0;
     if (source.SizeInBytes(now) != pc::kDosOk) return false;
@@ -230,7 +236,8 @@ bool CopyUntilStill(KarveloState& s, pc::RecordFile& source, Appended& where) {
 // collector given the same floppy waits and then finds the file gone; the
 // central file is locked from before its end is taken until the records are
 // on stable storage, so that collectors sharing it append one after another.
-bool CopyRecords(KarveloState& s, pc::RecordFile& source) {
+bool CopyRecords(pc::RecordFile& source) {
+  KarveloState& s = TheKarvelo();
   // The central file named as the floppy's file is never read into itself
   // nor deleted.
   const auto floppy = source.Identity();
@@ -238,7 +245,7 @@ bool CopyRecords(KarveloState& s, pc::RecordFile& source) {
     return floppy && (floppy == s.target.Identity() || floppy == pc::IdentityOf(s.target_path));
   };
   if (same() || !LockWaiting(source) || source.Deleted()) return false;
-  if (!LockTarget(s)) return false;
+  if (!LockTarget()) return false;
   if (same()) {
     s.target.Unlock();
     return false;
@@ -254,27 +261,28 @@ bool CopyRecords(KarveloState& s, pc::RecordFile& source) {
   const auto record = static_cast<std::int64_t>(kRecordSize);
   where.start = where.end = bytes / record * record;
   where.cut_tail = bytes % record != 0;
-  if (ok) ok = CopyUntilStill(s, source, where);
+  if (ok) ok = CopyUntilStill(source, where);
   if (ok && s.target_created) {
     if (s.target.FlushDirectory() != pc::kDosOk) ok = false;
     if (ok) s.target_created = false;
   }
-  if (!ok) CutBack(s, where);
+  if (!ok) CutBack(where);
   s.target.Unlock();
   return ok;
 }
 
 }  // namespace
 
-void TransferResults(KarveloState& s) {
+void TransferResults() {
+  KarveloState& s = TheKarvelo();
   pc::RecordFile source(kRecordSize);
   s.record_total = 0;
   // A link in the floppy's place is refused: it could lead anywhere on this
   // machine, and what is collected may be read by others.
   const bool opened =
       s.source_path_fits && source.Open(s.source_path, pc::FinalLink::kRefuse) == pc::kDosOk;
-  if (!s.source_path_fits || !opened || !CopyRecords(s, source)) {
-    ReadFailure(s);
+  if (!s.source_path_fits || !opened || !CopyRecords(source)) {
+    ReadFailure();
     source.Close();
     return;
   }
@@ -286,7 +294,7 @@ void TransferResults(KarveloState& s) {
   s.records_collected += s.record_number;
   if (!deleted) s.kept_floppies.push_back(std::filesystem::absolute(source.HostPath()).string());
   source.Close();
-  if (!deleted) DeleteFailure(s);
+  if (!deleted) DeleteFailure();
   WipeProgress();
 }
 

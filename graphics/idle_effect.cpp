@@ -7,6 +7,7 @@
 
 #include "graphics/idle_effect_frame.h"
 #include "graphics/screen_image.h"
+#include "graphics/state.h"
 #include "graphics/toolkit.h"
 #include "platform/dos/clock.h"
 #include "platform/graph/graph.h"
@@ -20,8 +21,6 @@
 namespace gfx {
 
 using pc::operator""_cp;
-
-IdleSaverState IdleSaver;
 
 namespace {
 
@@ -88,18 +87,20 @@ void RunOnGraphicsScreen(std::uint16_t star_count) {
 }  // namespace
 
 void SetIdleSaver(std::uint16_t star_count, std::uint16_t timeout_seconds) {
-  IdleSaver.star_count = star_count;
-  IdleSaver.timeout = timeout_seconds;
-  IdleSaver.last_activity = 0;
+  IdleSaverState& saver = TheToolkit().idle_saver;
+  saver.star_count = star_count;
+  saver.timeout = timeout_seconds;
+  saver.last_activity = 0;
 }
 
 void IdleSaverTick(std::int16_t activity) {
-  if (IdleSaver.timeout == 0) return;
+  IdleSaverState& saver = TheToolkit().idle_saver;
+  if (saver.timeout == 0) return;
   const std::int32_t now = SecondsSinceMidnight();
-  if (activity != 0 || IdleSaver.last_activity == 0) IdleSaver.last_activity = now;
-  if (Elapsed(IdleSaver.last_activity, now) >= IdleSaver.timeout) {
-    RunIdleEffect(IdleSaver.star_count);
-    IdleSaver.last_activity = SecondsSinceMidnight();
+  if (activity != 0 || saver.last_activity == 0) saver.last_activity = now;
+  if (Elapsed(saver.last_activity, now) >= saver.timeout) {
+    RunIdleEffect(saver.star_count);
+    saver.last_activity = SecondsSinceMidnight();
   }
 }
 

@@ -29,15 +29,15 @@ namespace gfx {
 
 inline constexpr std::uint16_t kMaxStars = 500;
 
-// Timer state: the star count, the timeout in seconds (0: the effect is off)
-// and the time of the last activity in seconds since midnight (0: none taken
-// yet).
+// Timer state, kept in the toolkit's state (TheToolkit().idle_saver,
+// graphics/state.h): the star count, the timeout in seconds (0: the effect is
+// off) and the time of the last activity in seconds since midnight (0: none
+// taken yet).
 struct IdleSaverState {
   std::uint16_t star_count = 100;
   std::uint16_t timeout = 0;
   std::int32_t last_activity = 0;
 };
-extern IdleSaverState IdleSaver;
 
 // Stores the star count and timeout; the next tick starts the timing again.
 void SetIdleSaver(std::uint16_t star_count, std::uint16_t timeout_seconds);

@@ -1,13 +1,12 @@
 #include "graphics/idle_effect_frame.h"
 
+#include "graphics/state.h"
 #include "platform/dos/clock.h"
 #include "platform/graph/graph.h"
 
 namespace gfx::idle {
 
 namespace {
-
-std::uint32_t g_seed = 0;
 
 void MoveStar(Star& star) {
   const int x = star.x + (star.x - pc::GetMaxX() / 2) / 15 + Random(4);
@@ -40,7 +39,7 @@ void DrawSparkle(Sparkle& s) {
 }  // namespace
 
 void SetRandomSeed(std::uint32_t seed) {
-  g_seed = seed;
+  TheToolkit().star_seed = seed;
 }
 
 void Randomize() {
@@ -50,9 +49,10 @@ void Randomize() {
 }
 
 int Random(int n) {
-  g_seed = g_seed * 134775813u + 1u;
+  std::uint32_t& seed = TheToolkit().star_seed;
+  seed = seed * 134775813u + 1u;
   if (n <= 0) return 0;
-  return static_cast<int>((std::uint64_t{g_seed} * static_cast<std::uint32_t>(n)) >> 32);
+  return static_cast<int>((std::uint64_t{seed} * static_cast<std::uint32_t>(n)) >> 32);
 }
 
 void PlaceStar(Star& star) {

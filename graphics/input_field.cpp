@@ -4,13 +4,12 @@
 #include "graphics/dump_key.h"
 #include "graphics/idle_effect.h"
 #include "graphics/input_field_edit.h"
+#include "graphics/state.h"
 #include "graphics/toolkit.h"
 #include "platform/text/console.h"
 #include "tui/screen.h"
 
 namespace gfx {
-
-InputFieldState Field;
 
 namespace {
 
@@ -18,26 +17,30 @@ constexpr std::uint8_t kLeftMarker = 0x11;
 constexpr std::uint8_t kRightMarker = 0x10;
 
 void TextColours() {
-  tui::SetInk(Field.colours.frame_ink);
-  tui::SetPaper(Field.colours.frame_paper);
+  const InputFieldState& field = TheToolkit().field;
+  tui::SetInk(field.colours.frame_ink);
+  tui::SetPaper(field.colours.frame_paper);
 }
 
 void BlankField() {
+  const InputFieldState& field = TheToolkit().field;
   TextColours();
-  tui::WriteCharRun(' ', Field.x, Field.y, static_cast<std::uint8_t>(Field.width + 4));
+  tui::WriteCharRun(' ', field.x, field.y, static_cast<std::uint8_t>(field.width + 4));
 }
 
 void DrawMarkers() {
-  tui::SetInk(Field.colours.inner_ink);
-  tui::SetPaper(Field.colours.inner_paper);
-  const bool left = Field.first_visible > 1;
-  const bool right = static_cast<int>(Field.text.size()) > Field.first_visible + Field.width;
-  tui::WriteAt(ShortString::Char(left ? kLeftMarker : ' '), Field.x, Field.y);
-  tui::WriteAt(ShortString::Char(right ? kRightMarker : ' '), Field.x + Field.width + 3, Field.y);
+  const InputFieldState& field = TheToolkit().field;
+  tui::SetInk(field.colours.inner_ink);
+  tui::SetPaper(field.colours.inner_paper);
+  const bool left = field.first_visible > 1;
+  const bool right = static_cast<int>(field.text.size()) > field.first_visible + field.width;
+  tui::WriteAt(ShortString::Char(left ? kLeftMarker : ' '), field.x, field.y);
+  tui::WriteAt(ShortString::Char(right ? kRightMarker : ' '), field.x + field.width + 3, field.y);
 }
 
 void PlaceCursor() {
-  pc::ConsoleGotoXY(Field.x + 1 + Field.cursor_column, Field.y);
+  const InputFieldState& field = TheToolkit().field;
+  pc::ConsoleGotoXY(field.x + 1 + field.cursor_column, field.y);
 }
 
 // Trailing blanks go, but never the first character.
@@ -50,17 +53,18 @@ void RemoveTrailingBlanks(ShortString& text) {
 }  // namespace
 
 void DrawFieldText(bool full) {
+  const InputFieldState& field = TheToolkit().field;
   GraphMouseHide();
-  if (Field.insert_mode)
+  if (field.insert_mode)
     tui::SetCursorShape(5, 7);
   else
     tui::SetCursorShape(3, 7);
   tui::ShowCursor(false);
   if (full) {
-    ShortString view = Field.text.Substr(static_cast<std::size_t>(Field.first_visible - 1),
-                                         static_cast<std::size_t>(Field.width));
+    ShortString view = field.text.Substr(static_cast<std::size_t>(field.first_visible - 1),
+                                         static_cast<std::size_t>(field.width));
     view.Push(' ');
-    tui::WriteAt(view, Field.x + 2, Field.y);
+    tui::WriteAt(view, field.x + 2, field.y);
     GraphMouseShow();
   }
   PlaceCursor();
@@ -68,27 +72,28 @@ void DrawFieldText(bool full) {
 }
 
 void FieldStep() {
+  InputFieldState& field = TheToolkit().field;
   TextColours();
   tui::ShowCursor(true);
-  if (Field.key != tui::kKeyNone) DrawFieldText(Field.redraw);
+  if (field.key != tui::kKeyNone) DrawFieldText(field.redraw);
 
-  Field.key = GetEventOrDump();
-  IdleSaverTick(Field.key);
+  field.key = GetEventOrDump();
+  IdleSaverTick(field.key);
 
   PlaceCursor();
   TextColours();
-  const int width = Field.width;
-  switch (Field.key) {
+  const int width = field.width;
+  switch (field.key) {
     case tui::kKeyRight:
       FieldCursorRight();
-      DrawFieldText(Field.cursor_column >= width && width < Field.max_length);
+      DrawFieldText(field.cursor_column >= width && width < field.max_length);
       break;
     case tui::kKeyLeft:
       FieldCursorLeft();
-      DrawFieldText(Field.cursor_column <= 1);
+      DrawFieldText(field.cursor_column <= 1);
       break;
     case tui::kKeyIns:
-      Field.insert_mode = !Field.insert_mode;
+      field.insert_mode = !field.insert_mode;
       DrawFieldText(false);
       break;
     case tui::kKeyBackspace:
@@ -98,8 +103,8 @@ void FieldStep() {
       if (field_edit::Delete()) DrawFieldText(true);
       break;
     case tui::kKeyHome:
-      Field.first_visible = 1;
-      Field.cursor_column = 1;
+      field.first_visible = 1;
+      field.cursor_column = 1;
       DrawFieldText(true);
       break;
     case tui::kKeyEnd:
@@ -115,8 +120,8 @@ void FieldStep() {
       DrawFieldText(true);
       break;
     default:
-      if (Field.key <= -32 && Field.key >= -255 &&
-          field_edit::Type(static_cast<std::uint8_t>(-Field.key)))
+      if (field.key <= -32 && field.key >= -255 &&
+          field_edit::Type(static_cast<std::uint8_t>(-field.key)))
         DrawFieldText(true);
       break;
   }
@@ -125,36 +130,37 @@ void FieldStep() {
 
 ShortString InputField(int x, int y, const tui::WindowColours& colours, int width, int max_length,
                        const ShortString& initial, tui::KeyCode& key) {
+  InputFieldState& field = TheToolkit().field;
   const ShortString kept = initial;
-  Field = InputFieldState{};
-  Field.x = x;
-  Field.y = y;
-  Field.colours = colours;
-  Field.width = width;
-  Field.max_length = max_length;
-  Field.text = initial;
-  Field.key = key;
+  field = InputFieldState{};
+  field.x = x;
+  field.y = y;
+  field.colours = colours;
+  field.width = width;
+  field.max_length = max_length;
+  field.text = initial;
+  field.key = key;
   bool first_key = true;
   BlankField();
   do {
     DrawMarkers();
     do {
       FieldStep();
-    } while (Field.key == tui::kKeyNone);
+    } while (field.key == tui::kKeyNone);
     tui::ShowCursor(false);
-    if (first_key && Field.key <= -32) {
-      Field.text = ShortString::Char(static_cast<std::uint8_t>(-Field.key));
-      Field.cursor_column = 2;
-      Field.first_visible = 1;
+    if (first_key && field.key <= -32) {
+      field.text = ShortString::Char(static_cast<std::uint8_t>(-field.key));
+      field.cursor_column = 2;
+      field.first_visible = 1;
       BlankField();
     } else {
-      Field.redraw = false;
+      field.redraw = false;
     }
     first_key = false;
-    RemoveTrailingBlanks(Field.text);
-  } while (Field.key != tui::kKeyEnter && Field.key != tui::kKeyEsc);
-  key = Field.key;
-  return key == tui::kKeyEsc ? kept : Field.text;
+    RemoveTrailingBlanks(field.text);
+  } while (field.key != tui::kKeyEnter && field.key != tui::kKeyEsc);
+  key = field.key;
+  return key == tui::kKeyEsc ? kept : field.text;
 }
 
 }  // namespace gfx

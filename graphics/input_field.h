@@ -36,7 +36,8 @@ namespace gfx {
 
 using pc::ShortString;
 
-// The state of the field being edited; lives for one InputField call.
+// The state of the field being edited, kept in the toolkit's state
+// (TheToolkit().field, graphics/state.h); InputField sets it afresh.
 struct InputFieldState {
   int x = 1, y = 1;
   tui::WindowColours colours;
@@ -50,15 +51,14 @@ struct InputFieldState {
   int first_visible = 1;  // S: index (from 1) of the character in the first cell
   int CursorIndex() const { return first_visible + cursor_column - 1; }  // A
 };
-extern InputFieldState Field;
 
 // Edits `initial` until Enter or Esc; key is in and out (see above).
 ShortString InputField(int x, int y, const tui::WindowColours& colours, int width, int max_length,
                        const ShortString& initial, tui::KeyCode& key);
 
 // One poll of the field: redraw when a key came before, the next event, and
-// what it does to the text, cursor and view. Field.key holds the event (0 for
-// none).
+// what it does to the text, cursor and view. TheToolkit().field.key holds the
+// event (0 for none).
 void FieldStep();
 // Cursor shape and position; with full also the visible text and one blank.
 void DrawFieldText(bool full);

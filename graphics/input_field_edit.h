@@ -1,5 +1,6 @@
-// Internal to the input field: the edits and moves of one key on Field (the
-// text, the cursor cell P and the first visible index S). Each returns true
+// Internal to the input field: the edits and moves of one key on the field
+// being edited (TheToolkit().field: the text, the cursor cell P and the first
+// visible index S). Each returns true
 // when it changed something that needs the view redrawn.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "graphics/toolkit.h"
 
 #include "graphics/idle_effect.h"
+#include "graphics/state.h"
 
 #include "platform/cp866.h"
 #include "platform/graph/graph.h"
@@ -11,19 +12,6 @@ namespace gfx {
 using pc::operator""_cp;
 
 namespace {
-constexpr std::array<FontTableRow, 10> kFreshFontTable = {{
-    {0, 0, 0},
-    {0, 3, 3},    // Litt
-    {0, 10, 10},  // Goth
-    {0, 12, 12},  // Sans
-    {0, 12, 17},  // Bold
-    {0, 11, 11},  // Tscr
-    {0, 10, 10},  // Trip
-    {0, 10, 10},  // Simp
-    {0, 10, 10},  // Lcom
-    {0, 12, 12},  // Scri
-}};
-
 // Start values of the idle effect (100 stars, off); the idle effect's module
 // fills this in.
 void SetIdleSaverStartValues() {
@@ -31,24 +19,23 @@ void SetIdleSaverStartValues() {
 }
 }  // namespace
 
-std::array<FontTableRow, 10> FontTable = kFreshFontTable;
-bool GraphMousePresent = false;
-std::uint16_t GraphMouseButtons = 0;
-
 void InitToolkit() {
-  FontTable = kFreshFontTable;
-  FontTable[2].font_number = pc::InstallUserFont("Goth"_cp);
-  FontTable[3].font_number = pc::InstallUserFont("Sans"_cp);
-  FontTable[4].font_number = pc::InstallUserFont("Bold"_cp);
-  FontTable[5].font_number = pc::InstallUserFont("Tscr"_cp);
-  FontTable[1].font_number = pc::InstallUserFont("Litt"_cp);
-  FontTable[6].font_number = pc::InstallUserFont("Trip"_cp);
-  FontTable[7].font_number = pc::InstallUserFont("Simp"_cp);
-  FontTable[8].font_number = pc::InstallUserFont("Lcom"_cp);
-  FontTable[9].font_number = pc::InstallUserFont("Scri"_cp);
+  ToolkitState& kit = TheToolkit();
+  kit = ToolkitState{};
+  auto& fonts = kit.font_table;
+  fonts[2].font_number = pc::InstallUserFont("Goth"_cp);
+  fonts[3].font_number = pc::InstallUserFont("Sans"_cp);
+  fonts[4].font_number = pc::InstallUserFont("Bold"_cp);
+  fonts[5].font_number = pc::InstallUserFont("Tscr"_cp);
+  fonts[1].font_number = pc::InstallUserFont("Litt"_cp);
+  fonts[6].font_number = pc::InstallUserFont("Trip"_cp);
+  fonts[7].font_number = pc::InstallUserFont("Simp"_cp);
+  fonts[8].font_number = pc::InstallUserFont("Lcom"_cp);
+  fonts[9].font_number = pc::InstallUserFont("Scri"_cp);
 
-  GraphMousePresent = GraphMouseReset(GraphMouseButtons);
-  if (GraphMousePresent) GraphMouseShow();
+  std::uint16_t buttons = 0;  // the count is not kept
+  kit.graph_mouse_present = GraphMouseReset(buttons);
+  if (kit.graph_mouse_present) GraphMouseShow();
 
   SetIdleSaverStartValues();
 }
@@ -62,8 +49,9 @@ void StartGraphics() {
 
 void SetTextFont(FontIndex index, std::uint8_t direction, std::uint8_t step_x,
                  std::uint8_t step_y) {
-  if (index >= FontTable.size()) return;
-  const FontTableRow& row = FontTable[index];
+  const auto& fonts = TheToolkit().font_table;
+  if (index >= fonts.size()) return;
+  const FontTableRow& row = fonts[index];
   if (index != 0)
     pc::SetTextStyle(row.font_number, direction, 5);
   else

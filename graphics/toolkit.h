@@ -12,12 +12,15 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace gfx {
 
-// 0..9: the row of FontTable used for texts. Row 0 is the built-in font.
+// 0..9: the row of the font table (TheToolkit().font_table, graphics/state.h)
+// used for texts. Row 0 is the built-in font.
 using FontIndex = std::uint8_t;
+inline constexpr std::size_t kFontRows = 10;
 
 struct FontTableRow {
   int font_number;  // the graphics platform's font number (0: built-in)
@@ -25,17 +28,26 @@ struct FontTableRow {
   std::uint8_t y_divisor;
 };
 
-// Rows 1..9 get their font numbers from InstallUserFont in InitToolkit.
-extern std::array<FontTableRow, 10> FontTable;
+// The font table before InitToolkit gives rows 1..9 their font numbers from
+// InstallUserFont.
+inline constexpr std::array<FontTableRow, kFontRows> kFontTableAtStart = {{
+    {0, 0, 0},
+    {0, 3, 3},    // Litt
+    {0, 10, 10},  // Goth
+    {0, 12, 12},  // Sans
+    {0, 12, 17},  // Bold
+    {0, 11, 11},  // Tscr
+    {0, 10, 10},  // Trip
+    {0, 10, 10},  // Simp
+    {0, 10, 10},  // Lcom
+    {0, 12, 12},  // Scri
+}};
 
-// Mouse state from InitToolkit's GraphMouseReset.
-extern bool GraphMousePresent;
-extern std::uint16_t GraphMouseButtons;  // kept, not used further
-
-// Start-up: registers the nine stroked fonts (InstallUserFont "Goth", "Sans",
-// "Bold", "Tscr", "Litt", "Trip", "Simp", "Lcom", "Scri" into their rows),
-// resets the mouse and shows its pointer when a driver answered, then sets
-// the idle effect's start values.
+// Start-up: the toolkit's state fresh (graphics/state.h), then registers the
+// nine stroked fonts (InstallUserFont "Goth", "Sans", "Bold", "Tscr", "Litt",
+// "Trip", "Simp", "Lcom", "Scri" into their rows), resets the mouse and shows
+// its pointer when a driver answered, then sets the idle effect's start
+// values.
 void InitToolkit();
 
 // InitGraph with automatic detection and the current directory, then

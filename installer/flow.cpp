@@ -48,6 +48,7 @@ struct SavedRegionsOwner {
 };
 
 void SetUpProgramState() {
+  TheInstaller() = InstallerState{};
   pc::SetCtrlBreakCheck(false);
   TheInstaller().current_row = 1;
   TheInstaller().row_state.fill(1);

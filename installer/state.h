@@ -1,8 +1,10 @@
-// The installer's state: one record for the whole program, as the collector
-// keeps its own. The program's operations take no state parameter (they are
-// called from the screens' loops as the libraries' are), so the one instance
-// is reached through TheInstaller(); InstallerMain sets it up before anything
-// is shown.
+// The installer's state: one record for the whole program, kept as the
+// collector keeps its own and the libraries theirs. The program's operations
+// take no state parameter (they are called from the screens' loops as the
+// libraries' are), so the one instance is reached through TheInstaller().
+// InstallerMain makes it fresh before anything is shown; the saved regions
+// in it are given back on every way out, the options stay as the run left
+// them.
 #pragma once
 
 #include <array>

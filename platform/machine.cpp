@@ -1,10 +1,18 @@
 #include "platform/machine.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace pc {
 
 namespace detail {
 Machine* g_machine = nullptr;
+
+void MachineNotReset() {
+  std::fputs("The machine was used before ResetMachine().\n", stderr);
+  std::abort();
 }
+}  // namespace detail
 
 namespace {
 // When the program's static objects are destroyed after main, the machine

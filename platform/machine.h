@@ -5,8 +5,10 @@
 // - PresentSchedule: when the machine's state is presented (platform/poll.h);
 // - Process: the running program's command line, heap, front-end hook and
 //   the words it leaves for after its end.
-// One instance of each per process; ResetMachine() gives fresh ones, as tests
-// do before each run of a program.
+// One instance of each per process, made by ResetMachine(): the runner does it
+// when a program starts, tests and tools before they use the machine. Nothing
+// makes a machine behind their back: using one before ResetMachine() is a
+// fault of the caller, reported and stopped at once.
 //
 // Libraries reach this state only through the service headers (text/, input/,
 // dos/). A front-end is given the hardware to draw and an input sink to feed
@@ -24,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/host_error.h"
 #include "platform/graph/state.h"
 
 namespace pc {
@@ -132,6 +135,10 @@ struct Process {
   // What the program leaves for its user's terminal after its end
   // (platform/dos/exit_text.h); the runner writes it out.
   std::string exit_text;
+
+  // The host's reason behind the latest failure under the file services
+  // (platform/dos/host_error.h).
+  HostError latest_host_error;
 };
 
 // Changes whenever anything a front-end shows changes: the text page, the
@@ -154,8 +161,11 @@ void ResetMachine();
 
 namespace detail {
 extern Machine* g_machine;  // set by ResetMachine; the machine lives until the next reset
+// Names the fault on stderr and aborts.
+[[noreturn]] void MachineNotReset();
 inline Machine& TheMachine() {
-  if (!g_machine) ResetMachine();
+  if (!g_machine) [[unlikely]]
+    MachineNotReset();
   return *g_machine;
 }
 }  // namespace detail

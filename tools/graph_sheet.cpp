@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: graph_sheet FONT_DIR OUTPUT.png\n");
     return 2;
   }
+  pc::ResetMachine();
   const std::filesystem::path dir = argv[1];
   if (!std::filesystem::exists(dir / "EgaVga.Bgi")) std::ofstream(dir / "EgaVga.Bgi") << "marker";
   int driver = pc::kDetect, mode = 0;

@@ -4,21 +4,21 @@
 #include "platform/graph/graph.h"
 #include "platform/text/video.h"
 #include "tui/screen.h"
+#include "tui/state.h"
 
 namespace tui {
-
-ClockState Clock;
 
 namespace {
 
 constexpr std::size_t kClockWidth = 8;
 
 void DrawTextClock(const pc::ShortString& text) {
-  const auto attr = static_cast<std::uint8_t>(Clock.paper * 16 + Clock.ink);
+  const ClockState& clock = TheTextUi().clock;
+  const auto attr = static_cast<std::uint8_t>(clock.paper * 16 + clock.ink);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const std::int64_t offset =
-        (static_cast<std::int64_t>(Clock.row) - 1) * 160 +
-        (static_cast<std::int64_t>(Clock.column) + static_cast<std::int64_t>(i)) * 2;
+        (static_cast<std::int64_t>(clock.row) - 1) * 160 +
+        (static_cast<std::int64_t>(clock.column) + static_cast<std::int64_t>(i)) * 2;
     if (offset < 0) continue;
     pc::PokeVideo(static_cast<std::uint32_t>(offset), text[i]);
     pc::PokeVideo(static_cast<std::uint32_t>(offset + 1), attr);
@@ -28,15 +28,17 @@ void DrawTextClock(const pc::ShortString& text) {
 }  // namespace
 
 void SetClock(std::int16_t column, std::int16_t row, std::int16_t ink, std::int16_t paper) {
-  Clock.column = column;
-  Clock.row = row;
-  Clock.ink = ink;
-  Clock.paper = paper;
+  ClockState& clock = TheTextUi().clock;
+  clock.column = column;
+  clock.row = row;
+  clock.ink = ink;
+  clock.paper = paper;
 }
 
 void ClockOff() {
-  Clock.column = 0;
-  Clock.shown = {};
+  ClockState& clock = TheTextUi().clock;
+  clock.column = 0;
+  clock.shown = {};
 }
 
 pc::ShortString ClockText(int hour, int minute, int second) {
@@ -47,11 +49,12 @@ pc::ShortString ClockText(int hour, int minute, int second) {
 }
 
 void RefreshClock() {
-  if (Clock.column == 0) return;
+  ClockState& clock = TheTextUi().clock;
+  if (clock.column == 0) return;
   const pc::TimeOfDay now = pc::GetTime();
   const pc::ShortString t = ClockText(now.hour, now.minute, now.second);
-  if (t == Clock.shown) return;
-  Clock.shown = t;
+  if (t == clock.shown) return;
+  clock.shown = t;
   if (pc::GetGraphMode() < 0) {
     DrawTextClock(t);
   } else {
@@ -60,10 +63,11 @@ void RefreshClock() {
 }
 
 void DrawGraphicsClock(const pc::ShortString& text) {
-  const int x = Clock.column, y = Clock.row;
+  const ClockState& clock = TheTextUi().clock;
+  const int x = clock.column, y = clock.row;
   pc::SetTextStyle(pc::kDefaultFont, pc::kHorizDir, 0);
-  pc::SetFillStyle(pc::kSolidFill, Clock.paper);
-  pc::SetColor(Clock.ink);
+  pc::SetFillStyle(pc::kSolidFill, clock.paper);
+  pc::SetColor(clock.ink);
   pc::Bar(x - 2, y - 2, x + pc::TextWidth(text), y + pc::TextHeight(text));
   pc::OutTextXY(x, y, text);
 }

@@ -14,6 +14,7 @@
 
 namespace tui {
 
+// Kept in the library's state (tui/state.h).
 struct ClockState {
   std::int16_t column = 0;  // 0: clock off
   std::int16_t row = 0;
@@ -21,8 +22,6 @@ struct ClockState {
   std::int16_t paper = 0;
   pc::ShortString shown;  // the text last drawn
 };
-
-extern ClockState Clock;
 
 // Switches the clock on with that place and those colours. The clock is drawn
 // at the next GetEvent if its text differs from the one last shown.

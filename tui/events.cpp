@@ -3,6 +3,7 @@
 #include "platform/graph/graph.h"
 #include "tui/mouse.h"
 #include "tui/screen.h"
+#include "tui/state.h"
 #include "tui/text_dump.h"
 
 namespace tui {
@@ -28,7 +29,7 @@ KeyCode GetEvent() {
     Tone(500, 200);
     WriteTextScreenDump();
   }
-  if (!KeyScriptOn && MousePresent) {
+  if (!TheTextUi().key_script_on && TheTextUi().mouse_present) {
     if (MouseLeftClick()) {
       code = LeftClickCode();
     } else if (MouseRightClick()) {

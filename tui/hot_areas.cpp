@@ -4,11 +4,9 @@
 
 #include "platform/text/console.h"
 #include "tui/mouse.h"
+#include "tui/state.h"
 
 namespace tui {
-
-HotLabelTable HotLabels;
-HotZoneTable HotZones;
 
 namespace {
 
@@ -24,18 +22,19 @@ bool Holds(const Entry& e, int column, int row) {
 }  // namespace
 
 void ClearHotLabels() {
-  HotLabels.count = 0;
+  TheTextUi().hot_labels.count = 0;
 }
 
 void WriteHotLabel(const pc::ShortString& text) {
-  const std::size_t n = InUse(HotLabels.count);
-  if (n < HotLabels.entries.size()) {
+  HotLabelTable& labels = TheTextUi().hot_labels;
+  const std::size_t n = InUse(labels.count);
+  if (n < labels.entries.size()) {
     const int column = pc::ConsoleWhereX();
     const int row = pc::ConsoleWhereY();
-    HotLabels.entries[n] = {static_cast<std::int16_t>(column), static_cast<std::int16_t>(row),
-                            static_cast<std::int16_t>(column + static_cast<int>(text.size()) - 1),
-                            static_cast<std::int16_t>(row)};
-    HotLabels.count = static_cast<int>(n) + 1;
+    labels.entries[n] = {static_cast<std::int16_t>(column), static_cast<std::int16_t>(row),
+                         static_cast<std::int16_t>(column + static_cast<int>(text.size()) - 1),
+                         static_cast<std::int16_t>(row)};
+    labels.count = static_cast<int>(n) + 1;
   }
   MouseHide();
   pc::ConsoleWrite(text);
@@ -43,10 +42,12 @@ void WriteHotLabel(const pc::ShortString& text) {
 }
 
 KeyCode HotAreaCode(int column, int row) {
-  for (std::size_t i = 0; i < InUse(HotZones.count); ++i)
-    if (Holds(HotZones.entries[i], column, row)) return HotZones.entries[i].code;
-  for (std::size_t i = 0; i < InUse(HotLabels.count); ++i)
-    if (Holds(HotLabels.entries[i], column, row))
+  const HotLabelTable& labels = TheTextUi().hot_labels;
+  const HotZoneTable& zones = TheTextUi().hot_zones;
+  for (std::size_t i = 0; i < InUse(zones.count); ++i)
+    if (Holds(zones.entries[i], column, row)) return zones.entries[i].code;
+  for (std::size_t i = 0; i < InUse(labels.count); ++i)
+    if (Holds(labels.entries[i], column, row))
       return static_cast<KeyCode>(kHotLabelBase + static_cast<int>(i) + 1);
   return kKeyNone;
 }

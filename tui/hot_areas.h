@@ -4,9 +4,9 @@
 // A left click on a text screen is looked up in the hot zones first, then in
 // the hot labels; the first entry whose rectangle holds the clicked cell
 // decides: a zone gives its own code, hot label n gives 300 + n. Both tables
-// belong to the whole program; the menu that drew last owns the hot labels.
-// The library has no operation that adds zones: a program (or a test) fills
-// HotZones itself.
+// belong to the whole program (TheTextUi(), tui/state.h); the menu that drew
+// last owns the hot labels. The library has no operation that adds zones: a
+// program (or a test) fills TheTextUi().hot_zones itself.
 #pragma once
 
 #include <array>
@@ -38,9 +38,6 @@ struct HotZoneTable {
   std::array<HotZone, kHotTableLength> entries{};
   int count = 0;
 };
-
-extern HotLabelTable HotLabels;
-extern HotZoneTable HotZones;
 
 void ClearHotLabels();
 // Registers the text as the next hot label at the console cursor (cursor

@@ -1,23 +1,17 @@
-#include "tui/events.h"
 #include "tui/mouse.h"
 #include "tui/screen.h"
-#include "tui/windows.h"
+#include "tui/state.h"
 
 namespace tui {
 
 void InitTextUi() {
+  // The library's state as a program finds it at its start: text page 0, no
+  // script playing, no hot labels or zones, the clock off, the press latch
+  // clear, the saved cursor shape 0; then the mouse driver's answer.
+  TextUiState& ui = TheTextUi();
+  ui = TextUiState{};
   std::uint16_t buttons = 0;
-  MousePresent = MouseReset(buttons);
-  ResetClickLatch();
-  ResetSavedCursorShape();
-  VideoPage = 0;
-  // The rest of the library's state as a program finds it at its start: no
-  // script playing, no hot labels or zones, the clock off.
-  KeyScriptOn = false;
-  KeyScript = {};
-  ClearHotLabels();
-  HotZones = {};
-  ClockOff();
+  ui.mouse_present = MouseReset(buttons);
 }
 
 }  // namespace tui

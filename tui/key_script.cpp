@@ -1,9 +1,8 @@
 #include "tui/key_script.h"
 
-namespace tui {
+#include "tui/state.h"
 
-KeyScriptState KeyScript;
-bool KeyScriptOn = false;
+namespace tui {
 
 namespace {
 
@@ -13,19 +12,19 @@ bool InTable(int index) {
   return index >= 1 && index <= kKeyScriptLength;
 }
 KeyCode Entry(int index) {
-  return KeyScript.entries[static_cast<std::size_t>(index - 1)];
+  return TheTextUi().key_script.entries[static_cast<std::size_t>(index - 1)];
 }
 
 KeyCode EndPlayback() {
-  KeyScriptOn = false;
+  TheTextUi().key_script_on = false;
   return kKeyNone;
 }
 
 }  // namespace
 
 KeyCode NextKeyCode() {
-  if (!KeyScriptOn) return ReadKeyCode();
-  KeyScriptState& s = KeyScript;
+  if (!TheTextUi().key_script_on) return ReadKeyCode();
+  KeyScriptState& s = TheTextUi().key_script;
   if (s.next > s.last || !InTable(s.next)) return EndPlayback();
   const KeyCode v = Entry(s.next);
   if (v < kRepeatMark) {

@@ -1,21 +1,19 @@
 #include "tui/mouse.h"
 
 #include "platform/input/mouse.h"
+#include "tui/state.h"
 
 namespace tui {
 
-bool MousePresent = false;
-
 namespace {
-bool g_click_latch = false;
-
 bool ButtonClick(std::uint16_t alone) {
+  bool& latch = TheTextUi().click_latch;
   bool reported = false;
-  if (!g_click_latch && MouseAnyButton() && MouseButtons() == alone) {
-    g_click_latch = true;
+  if (!latch && MouseAnyButton() && MouseButtons() == alone) {
+    latch = true;
     reported = true;
   }
-  if (MouseNoButton()) g_click_latch = false;
+  if (MouseNoButton()) latch = false;
   return reported;
 }
 }  // namespace
@@ -26,16 +24,12 @@ bool MouseReset(std::uint16_t& buttons) {
   return r.ax != 0;
 }
 
-void ResetClickLatch() {
-  g_click_latch = false;
-}
-
 void MouseShow() {
-  if (MousePresent) pc::MouseDriverShow();
+  if (TheTextUi().mouse_present) pc::MouseDriverShow();
 }
 
 void MouseHide() {
-  if (MousePresent) pc::MouseDriverHide();
+  if (TheTextUi().mouse_present) pc::MouseDriverHide();
 }
 
 std::uint16_t MouseX() {

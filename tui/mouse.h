@@ -11,16 +11,14 @@
 
 namespace tui {
 
-// Set by InitTextUi from MouseReset; false when no driver answered.
-extern bool MousePresent;
-
 // Function 00h. True when a driver is present; buttons = its button count
 // (0 without a driver).
 bool MouseReset(std::uint16_t& buttons);
-// Functions 01h and 02h, only when MousePresent is set.
+// Functions 01h and 02h, only when a driver answered InitTextUi's reset
+// (TheTextUi().mouse_present, tui/state.h).
 void MouseShow();
 void MouseHide();
-// Function 03h (the driver is asked whether or not MousePresent is set).
+// Function 03h (the driver is asked whether or not one answered the reset).
 std::uint16_t MouseX();        // CX / 2
 std::uint16_t MouseY();        // DX
 std::uint16_t MouseButtons();  // BX: bit 0 left, 1 right, 2 middle
@@ -31,7 +29,5 @@ bool MouseNoButton();
 // shared by both buttons and cleared by the first query that finds none down.
 bool MouseLeftClick();
 bool MouseRightClick();
-// Start-up: the press latch clear (InitTextUi).
-void ResetClickLatch();
 
 }  // namespace tui

@@ -7,21 +7,15 @@
 #include "platform/text/console.h"
 #include "platform/text/video.h"
 #include "tui/mouse.h"
+#include "tui/state.h"
 
 namespace tui {
 
 namespace {
-// Start line in the high byte, end line in the low byte; overwritten by every hide.
-std::uint16_t g_saved_cursor_shape = 0;
-
 void WriteChar(std::uint8_t ch) {
   pc::ConsoleWrite(ShortString::Char(ch));
 }
 }  // namespace
-
-void ResetSavedCursorShape() {
-  g_saved_cursor_shape = 0;
-}
 
 void SetInk(std::uint8_t colour) {
   pc::ConsoleSetInk(colour);
@@ -130,11 +124,12 @@ void SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) {
 void ShowCursor(bool show) {
   if (!show) {
     pc::BiosCursor c = pc::BiosReadCursor(0);
-    g_saved_cursor_shape = static_cast<std::uint16_t>(c.start_line << 8 | c.end_line);
+    TheTextUi().saved_cursor_shape = static_cast<std::uint16_t>(c.start_line << 8 | c.end_line);
     pc::BiosSetCursorType(0x20, c.end_line);
   } else {
-    pc::BiosSetCursorType(static_cast<std::uint8_t>(g_saved_cursor_shape >> 8),
-                          static_cast<std::uint8_t>(g_saved_cursor_shape & 0xFF));
+    const std::uint16_t shape = TheTextUi().saved_cursor_shape;
+    pc::BiosSetCursorType(static_cast<std::uint8_t>(shape >> 8),
+                          static_cast<std::uint8_t>(shape & 0xFF));
   }
 }
 

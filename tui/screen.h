@@ -18,11 +18,11 @@ namespace tui {
 using pc::ShortString;
 using pc::operator""_cp;
 
-// Start-up, once before the program's own code: MousePresent from MouseReset,
-// VideoPage 0, key script playback off, clock off.
+// Start-up, once before the program's own code: the library's state fresh
+// (tui/state.h: text page 0, key script playback off, clock off, no hot
+// labels or zones, the saved cursor shape 0), then whether a mouse driver
+// answers MouseReset.
 void InitTextUi();
-// Start-up of this layer's own state: the saved cursor shape back to 0.
-void ResetSavedCursorShape();
 
 void SetInk(std::uint8_t colour);    // 0..15 (16 and above set blink)
 void SetPaper(std::uint8_t colour);  // 0..7

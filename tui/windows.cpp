@@ -6,10 +6,9 @@
 #include "platform/text/video.h"
 #include "tui/mouse.h"
 #include "tui/screen.h"
+#include "tui/state.h"
 
 namespace tui {
-
-std::uint8_t VideoPage = 0;
 
 namespace {
 
@@ -25,7 +24,7 @@ std::size_t RegionBytes(int left, int top, int right, int bottom) {
 // the page; the callers skip those. Columns past 80 run on into the next row,
 // as they do in video memory; the platform drops what lies beyond the segment.
 std::int64_t PageOffset(int column, int row) {
-  return VideoPage * kPageBytes + (static_cast<std::int64_t>(row) - 1) * 160 +
+  return TheTextUi().video_page * kPageBytes + (static_cast<std::int64_t>(row) - 1) * 160 +
          (static_cast<std::int64_t>(column) - 1) * 2;
 }
 
@@ -124,7 +123,7 @@ void DrawShadow(int left, int top, int right, int bottom, const WindowColours& c
 void OpenWindow(ScreenRegion& region, int style, int left, int top, int right, int bottom,
                 const WindowColours& colours, const ShortString& title) {
   MouseHide();
-  VideoPage = 0;
+  TheTextUi().video_page = 0;
   SaveRegion(left, top, right + 2, bottom + 1, region);
   DrawWindow(style, left, top, right, bottom, colours, title);
   DrawShadow(left, top, right, bottom, colours);
@@ -133,7 +132,7 @@ void OpenWindow(ScreenRegion& region, int style, int left, int top, int right, i
 
 void CloseWindow(ScreenRegion& region, int left, int top, int right, int bottom) {
   MouseHide();
-  VideoPage = 0;
+  TheTextUi().video_page = 0;
   RestoreRegion(region, left, top, right + 2, bottom + 1);
   FreeRegion(region, left, top, right + 2, bottom + 1);
   MouseShow();

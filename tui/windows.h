@@ -41,10 +41,9 @@ struct ScreenRegion {
   pc::HeapBlock block;
 };
 
-// The text page that SaveRegion and RestoreRegion copy from and to (offset
-// VideoPage * 4096 from B800:0000). InitTextUi, OpenWindow and CloseWindow set
-// it to 0.
-extern std::uint8_t VideoPage;
+// SaveRegion and RestoreRegion copy from and to the text page
+// TheTextUi().video_page (tui/state.h), at offset page * 4096 from B800:0000.
+// InitTextUi, OpenWindow and CloseWindow set it to 0.
 
 // Allocates (bottom - top + 1) * (right - left + 1) * 2 bytes and copies the
 // rectangle into them, pointer hidden. Running out of heap ends the program

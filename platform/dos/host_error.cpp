@@ -2,22 +2,24 @@
 #include "platform/dos/host_error.h"
 
 #include "platform/dos/host_files.h"
+#include "platform/machine.h"
 
 namespace pc {
 
-namespace {
-HostError g_latest;
-}  // namespace
-
 HostError LatestHostError() {
-  return g_latest;
+  return TheProcess().latest_host_error;
 }
 
 namespace dosfs {
 
 void NoteHostError(int err) {
-  ++g_latest.serial;
-  g_latest.number = err;
+  // No machine: the process is ending (a file closed by a destructor after
+  // the machine went), and nobody asks any more.
+  Machine* machine = detail::g_machine;
+  if (machine == nullptr) return;
+  HostError& latest = machine->process.latest_host_error;
+  ++latest.serial;
+  latest.number = err;
 }
 
 }  // namespace dosfs

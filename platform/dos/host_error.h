@@ -2,10 +2,11 @@
 // DOS result codes (files.h), which a program shows as its fixed messages;
 // for its user's terminal after the end (exit_text.h) it may also want the
 // host's word, which a code cannot carry: a full disk and a broken one are
-// both 101. Every failure that a host call reports is counted here with its
-// error number (errno); failures that the DOS rules find themselves (a
-// read-only file by its mode bits, a missing directory on the way, a drive
-// that is not mapped) leave it as it was.
+// both 101. Every failure that a host call reports is counted, with its
+// error number (errno), in the running process's record (platform/machine.h;
+// a fresh machine starts at none); failures that the DOS rules find
+// themselves (a read-only file by its mode bits, a missing directory on the
+// way, a drive that is not mapped) leave it as it was.
 //
 //   const std::uint64_t before = pc::LatestHostError().serial;
 //   if (int r = file.Create(path); r != pc::kDosOk) {

@@ -78,6 +78,7 @@ ProgramResult RunProgramOn(Frontend& frontend, std::vector<std::string> args, Pr
 }
 
 int RunProgram(int argc, char** argv, ProgramEntry entry) {
+  ResetMachine();
   std::vector<std::string> args(argv, argv + argc);
   std::vector<std::string> problems;
   SettingsMap merged = LoadSettings(problems);

@@ -23,11 +23,12 @@ struct ProgramResult {
   std::string exit_text;     // the program's words for after its end (UTF-8)
 };
 
-// For main(): reads the settings once (settings.h), picks the front-end
-// named by KVALIKS_DISPLAY (terminal by default; headless; window where it
-// can be loaded), installs the mouse driver as KVALIKS_MOUSE says (not for
-// headless runs, which have no mouse), and runs the entry. Writes the
-// program's exit text on stdout and the error report on stderr.
+// For main(): a fresh machine (ResetMachine), then the settings read once
+// (settings.h), the front-end named by KVALIKS_DISPLAY picked (terminal by
+// default; headless; window where it can be loaded), the mouse driver
+// installed as KVALIKS_MOUSE says (not for headless runs, which have no
+// mouse), and the entry run. Writes the program's exit text on stdout and the
+// error report on stderr.
 int RunProgram(int argc, char** argv, ProgramEntry entry);
 
 // Runs the entry on the given front-end with the given command line

@@ -15,6 +15,7 @@
 
 #include "platform/dos/files.h"
 #include "platform/dos/text_lines.h"
+#include "platform/machine.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch.h"
 
@@ -81,6 +82,7 @@ Lines ReadFile(std::span<const std::uint8_t> data) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  pc::ResetMachine();
   std::span<const std::uint8_t> bytes(data, size);
   const Lines expected = Reference(std::string_view(reinterpret_cast<const char*>(data), size));
   for (const auto& line : expected)

@@ -9,6 +9,7 @@
 #include "platform/text/video.h"
 #include "tui/events.h"
 #include "tui/screen.h"
+#include "tui/state.h"
 
 namespace {
 using namespace tui;
@@ -83,7 +84,7 @@ TEST_F(OnScreenClock, OffAfterStartUp) {
   SetClock(72, 25, 0, 7);
   GetEvent();
   InitTextUi();
-  EXPECT_EQ(Clock.column, 0);
+  EXPECT_EQ(TheTextUi().clock.column, 0);
   Scribble();
   pc::AdvanceVirtualClock(5000);
   GetEvent();
@@ -116,7 +117,7 @@ TEST_F(OnScreenClock, NothingOnTheTextPageInGraphicsMode) {
   SetClock(72, 25, 0, 7);
   GetEvent();
   EXPECT_EQ(Shown(), "        ");
-  EXPECT_EQ(Clock.shown, "12:34:56"_cp);
+  EXPECT_EQ(TheTextUi().clock.shown, "12:34:56"_cp);
 }
 
 // The installer's clock on a running program: it advances while the program

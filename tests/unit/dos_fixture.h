@@ -1,6 +1,6 @@
-// A fixture for the DOS file service tests: a fresh scratch directory as the
-// current directory, HOME inside it, and no drive mapped; the environment and
-// the current directory are given back afterwards.
+// A fixture for the DOS file service tests: a fresh machine, a fresh scratch
+// directory as the current directory, HOME inside it, and no drive mapped;
+// the environment and the current directory are given back afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 
 #include "platform/cp866.h"
 #include "platform/dos/files.h"
+#include "platform/machine.h"
 #include "tests/support/env.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch.h"
@@ -34,6 +35,7 @@ inline pc::ShortString Dos(std::string_view utf8) {
 class DosFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    pc::ResetMachine();
     env_.emplace_back("HOME", (root_ / "home").string());
     for (char c = 'A'; c <= 'Z'; ++c)
       env_.emplace_back(std::string("KVALIKS_DRIVE_") + c, std::nullopt);

@@ -13,6 +13,7 @@
 #include "platform/text/console.h"
 #include "tui/mouse.h"
 #include "tui/screen.h"
+#include "tui/state.h"
 
 namespace {
 using namespace tui;
@@ -30,12 +31,13 @@ class Events : public ::testing::Test {
     InitTextUi();
   }
   static void PlayScript(std::initializer_list<KeyCode> entries, int next, int last) {
-    KeyScript = {};
+    KeyScriptState& script = TheTextUi().key_script;
+    script = {};
     std::size_t i = 0;
-    for (KeyCode e : entries) KeyScript.entries[i++] = e;
-    KeyScript.next = next;
-    KeyScript.last = last;
-    KeyScriptOn = true;
+    for (KeyCode e : entries) script.entries[i++] = e;
+    script.next = next;
+    script.last = last;
+    TheTextUi().key_script_on = true;
   }
   static std::vector<KeyCode> Calls(int n) {
     std::vector<KeyCode> out;
@@ -106,9 +108,9 @@ TEST_F(Events, KeyScriptWithARepeat) {
   Push(keys::Char('x'));
   PlayScript({5, 1000 + 3, -13}, 1, 3);
   EXPECT_EQ(Calls(6), (std::vector<KeyCode>{5, 0, -13, -13, -13, 0}));
-  EXPECT_TRUE(KeyScriptOn);
+  EXPECT_TRUE(TheTextUi().key_script_on);
   EXPECT_EQ(GetEvent(), 0);  // past the last index: playback goes off
-  EXPECT_FALSE(KeyScriptOn);
+  EXPECT_FALSE(TheTextUi().key_script_on);
   EXPECT_EQ(GetEvent(), CharKey('x'));  // the keyboard again; the key waited
 }
 
@@ -126,26 +128,27 @@ TEST_F(Events, KeyScriptEdges) {
       {"an index before the table", {5}, 0, 3, {0}},
       {"past the table", {5}, 101, 200, {0}},
   };
+  KeyScriptState& script = TheTextUi().key_script;
   for (const Case& c : cases) {
-    KeyScript = {};
-    for (std::size_t i = 0; i < c.entries.size(); ++i) KeyScript.entries[i] = c.entries[i];
-    KeyScript.next = c.next;
-    KeyScript.last = c.last;
-    KeyScriptOn = true;
+    script = {};
+    for (std::size_t i = 0; i < c.entries.size(); ++i) script.entries[i] = c.entries[i];
+    script.next = c.next;
+    script.last = c.last;
+    TheTextUi().key_script_on = true;
     std::vector<KeyCode> got;
-    for (int i = 0; i < 10 && KeyScriptOn; ++i) got.push_back(NextKeyCode());
+    for (int i = 0; i < 10 && TheTextUi().key_script_on; ++i) got.push_back(NextKeyCode());
     EXPECT_EQ(got, c.codes) << c.what;
-    EXPECT_FALSE(KeyScriptOn) << c.what;
+    EXPECT_FALSE(TheTextUi().key_script_on) << c.what;
   }
   // A repeat mark in the last entry has no code to repeat: playback ends
   // without reading past the table.
-  KeyScript = {};
-  KeyScript.entries[99] = 1005;
-  KeyScript.next = 100;
-  KeyScript.last = 100;
-  KeyScriptOn = true;
+  script = {};
+  script.entries[99] = 1005;
+  script.next = 100;
+  script.last = 100;
+  TheTextUi().key_script_on = true;
   EXPECT_EQ(NextKeyCode(), 0);
-  EXPECT_FALSE(KeyScriptOn);
+  EXPECT_FALSE(TheTextUi().key_script_on);
 }
 
 TEST_F(Events, ScriptPlaybackLeavesTheMouseAlone) {
@@ -156,7 +159,7 @@ TEST_F(Events, ScriptPlaybackLeavesTheMouseAlone) {
   EXPECT_EQ(GetEvent(), -65);  // not replaced by the click
   // Playback goes off in this call, and then the mouse is looked at.
   EXPECT_EQ(GetEvent(), 301);
-  EXPECT_FALSE(KeyScriptOn);
+  EXPECT_FALSE(TheTextUi().key_script_on);
 }
 
 TEST_F(Events, FlushInputEmptiesTheBuffer) {
@@ -175,8 +178,8 @@ TEST_F(Events, FlushInputEmptiesTheBuffer) {
 TEST_F(Events, WriteHotLabelRegistersTheTextAtTheCursor) {
   pc::ConsoleSetAttr(0x1E);
   Label("0123456789", 26, 13);
-  ASSERT_EQ(HotLabels.count, 1);
-  const HotLabel& l = HotLabels.entries[0];
+  ASSERT_EQ(TheTextUi().hot_labels.count, 1);
+  const HotLabel& l = TheTextUi().hot_labels.entries[0];
   EXPECT_EQ(l.left, 26);
   EXPECT_EQ(l.top, 13);
   EXPECT_EQ(l.right, 35);
@@ -185,22 +188,22 @@ TEST_F(Events, WriteHotLabelRegistersTheTextAtTheCursor) {
   EXPECT_EQ(s.Text(26, 13, 10), "0123456789");
   EXPECT_EQ(s.Attr(35, 13), 0x1E);
   ClearHotLabels();
-  EXPECT_EQ(HotLabels.count, 0);
+  EXPECT_EQ(TheTextUi().hot_labels.count, 0);
 }
 
 TEST_F(Events, HotLabelTableHoldsFortyEntries) {
   for (int i = 1; i <= 41; ++i) Label("x", i, 2);
-  EXPECT_EQ(HotLabels.count, 40);
+  EXPECT_EQ(TheTextUi().hot_labels.count, 40);
   EXPECT_EQ(pc::CaptureScreen().Text(41, 2, 1), "x");  // still written
   EXPECT_EQ(HotAreaCode(40, 2), 340);
   EXPECT_EQ(HotAreaCode(41, 2), 0);
   // A count set beyond the table is read as 40.
-  HotLabels.count = 1000;
-  HotZones.count = 1000;
+  TheTextUi().hot_labels.count = 1000;
+  TheTextUi().hot_zones.count = 1000;
   EXPECT_EQ(HotAreaCode(41, 2), 0);
-  HotLabels.count = -3;
+  TheTextUi().hot_labels.count = -3;
   Label("y", 5, 3);
-  EXPECT_EQ(HotLabels.count, 1);
+  EXPECT_EQ(TheTextUi().hot_labels.count, 1);
 }
 
 TEST_F(Events, ClicksOnATextScreen) {
@@ -237,10 +240,10 @@ TEST_F(Events, HeldButtonGivesOneEvent) {
 
 TEST_F(Events, HotZonesComeBeforeHotLabels) {
   Label("метка", 10, 5);  // columns 10..14 of row 5
-  HotZones.entries[0] = {1, 1, 5, 1, 77};
-  HotZones.entries[1] = {12, 4, 20, 6, -1000};
-  HotZones.entries[2] = {10, 5, 10, 5, 55};
-  HotZones.count = 2;  // the third entry is not in use
+  TheTextUi().hot_zones.entries[0] = {1, 1, 5, 1, 77};
+  TheTextUi().hot_zones.entries[1] = {12, 4, 20, 6, -1000};
+  TheTextUi().hot_zones.entries[2] = {10, 5, 10, 5, 55};
+  TheTextUi().hot_zones.count = 2;  // the third entry is not in use
   struct Case {
     int column, row;
     KeyCode code;
@@ -289,7 +292,7 @@ TEST_F(Events, LeftClickOnAGraphicsScreenIsEnter) {
 TEST_F(Events, WithoutADriverOnlyKeysArrive) {
   pc::ResetMachine();
   InitTextUi();
-  ASSERT_FALSE(MousePresent);
+  ASSERT_FALSE(TheTextUi().mouse_present);
   Label("метка", 10, 5);
   Push(keys::Char('a'));
   pc::MouseQueueChangeAtCell(10, 5, 1);

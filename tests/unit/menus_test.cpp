@@ -14,6 +14,7 @@
 #include "tui/events.h"
 #include "tui/mouse.h"
 #include "tui/screen.h"
+#include "tui/state.h"
 
 namespace {
 using namespace tui;
@@ -81,12 +82,12 @@ TEST_F(Menus, HorizontalItemsFollowEachOtherWithTheGap) {
   EXPECT_EQ(s.Attr(38, 13), 0x07);
   EXPECT_EQ(s.Attr(56, 13), 0x07);
   // The items are the hot labels 1 and 2.
-  ASSERT_EQ(HotLabels.count, 2);
-  EXPECT_EQ(HotLabels.entries[0].left, 26);
-  EXPECT_EQ(HotLabels.entries[0].right, 37);
-  EXPECT_EQ(HotLabels.entries[1].left, 46);
-  EXPECT_EQ(HotLabels.entries[1].right, 55);
-  EXPECT_EQ(HotLabels.entries[1].top, 13);
+  ASSERT_EQ(TheTextUi().hot_labels.count, 2);
+  EXPECT_EQ(TheTextUi().hot_labels.entries[0].left, 26);
+  EXPECT_EQ(TheTextUi().hot_labels.entries[0].right, 37);
+  EXPECT_EQ(TheTextUi().hot_labels.entries[1].left, 46);
+  EXPECT_EQ(TheTextUi().hot_labels.entries[1].right, 55);
+  EXPECT_EQ(TheTextUi().hot_labels.entries[1].top, 13);
   // The console keeps the items' colours.
   EXPECT_EQ(pc::ConsoleAttr(), kNormal);
 }
@@ -100,7 +101,7 @@ TEST_F(Menus, VerticalItemsShareTheColumn) {
   EXPECT_EQ(s.Text(10, 9, 15), " Администратор ");
   EXPECT_EQ(s.Text(10, 6, 6), "      ");
   EXPECT_EQ(Highlights({{10, 5, 6}, {10, 7, 9}, {10, 9, 15}}), "nHn");
-  EXPECT_EQ(HotLabels.entries[2].top, 9);
+  EXPECT_EQ(TheTextUi().hot_labels.entries[2].top, 9);
 }
 
 TEST_F(Menus, HighlightAfterEveryKey) {
@@ -204,8 +205,8 @@ TEST_F(Menus, CodesForItemsAboveTheCountAreIgnored) {
   // Hot zones can give any code; those read as items 25 .. 679 stay unchanged.
   for (int code : {325, 979, 980, 301}) {
     const auto zone_code = static_cast<KeyCode>(code);
-    HotZones.entries[0] = {1, 1, 5, 1, zone_code};
-    HotZones.count = 1;
+    TheTextUi().hot_zones.entries[0] = {1, 1, 5, 1, zone_code};
+    TheTextUi().hot_zones.count = 1;
     Click(1, 1);
     EXPECT_EQ(call(), zone_code) << zone_code;
     call();
@@ -267,7 +268,7 @@ TEST_F(Menus, FirstDrawAgainRepaintsAndRegistersTheItems) {
   call();
   EXPECT_EQ(pc::CaptureScreen().Text(46, 13, 10), "1234567890");
   EXPECT_EQ(Highlights({{26, 13, 12}, {46, 13, 10}}), "nH");
-  EXPECT_EQ(HotLabels.count, 2);
+  EXPECT_EQ(TheTextUi().hot_labels.count, 2);
 }
 
 TEST_F(Menus, PointerVisibilityIsUnchangedAfterwards) {

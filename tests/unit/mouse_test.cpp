@@ -13,6 +13,7 @@
 #include "tests/support/files.h"
 #include "tests/support/scratch.h"
 #include "tui/screen.h"
+#include "tui/state.h"
 
 namespace {
 using namespace tui;
@@ -40,7 +41,7 @@ class MouseDriver : public ::testing::Test {
 };
 
 TEST_F(MouseDriver, ResetReportsTheDriverAndHidesThePointer) {
-  EXPECT_TRUE(MousePresent);
+  EXPECT_TRUE(TheTextUi().mouse_present);
   EXPECT_FALSE(pc::MousePointerVisible());
   std::uint16_t buttons = 0;
   EXPECT_TRUE(MouseReset(buttons));
@@ -54,7 +55,7 @@ TEST_F(MouseDriver, ResetReportsTheDriverAndHidesThePointer) {
 TEST_F(MouseDriver, NoDriver) {
   pc::ResetMachine();
   InitTextUi();
-  EXPECT_FALSE(MousePresent);
+  EXPECT_FALSE(TheTextUi().mouse_present);
   std::uint16_t buttons = 7;
   EXPECT_FALSE(MouseReset(buttons));
   EXPECT_EQ(buttons, 0);

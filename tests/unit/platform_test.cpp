@@ -17,6 +17,14 @@ class Platform : public ::testing::Test {
   void SetUp() override { ResetMachine(); }
 };
 
+// Nothing makes a machine behind the caller's back: a service used before
+// ResetMachine stops the process and says why. The death test runs in a
+// fresh process, where no machine has been made yet.
+TEST(PlatformDeathTest, UsingTheMachineBeforeItsResetStops) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(PokeVideo(0, 'x'), "used before ResetMachine");
+}
+
 TEST_F(Platform, VideoOffsetsOutsideThePageSegmentAreDropped) {
   PokeVideo(0x7FFF, 0xAB);
   EXPECT_EQ(PeekVideo(0x7FFF), 0xAB);

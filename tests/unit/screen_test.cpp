@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
 #include "platform/machine.h"
 #include "platform/runner/scenario.h"
 #include "platform/text/console.h"
 #include "platform/text/video.h"
+#include "tui/hot_areas.h"
 #include "tui/mouse.h"
+#include "tui/state.h"
 
 namespace {
 using namespace tui;
@@ -146,6 +150,41 @@ TEST(Strings, NormalizePath) {
 TEST(Longs, MaxMin) {
   EXPECT_EQ(MaxLong(-3, 2), 2);
   EXPECT_EQ(MinLong(-3, 2), -3);
+}
+
+// A program's start-up finds the library as it was never used, whatever an
+// earlier run in the same process left behind.
+TEST_F(Screen, InitTextUiStartsEveryPieceOfStateAfresh) {
+  pc::MouseInstallDriver(true);
+  InitTextUi();
+  SetCursorShape(3, 7);
+  ShowCursor(false);  // remembers 3..7
+  TheTextUi().video_page = 1;
+  TheTextUi().key_script.entries[0] = 5;
+  TheTextUi().key_script.next = 1;
+  TheTextUi().key_script.last = 1;
+  TheTextUi().key_script_on = true;
+  pc::ConsoleGotoXY(10, 5);
+  WriteHotLabel("label"_cp);
+  TheTextUi().hot_zones.entries[0] = {1, 1, 5, 1, 77};
+  TheTextUi().hot_zones.count = 1;
+  SetClock(72, 25, 0, 7);
+  pc::MouseQueueChangeAtCell(10, 10, 1);  // held down from here on
+  pc::KeyPressed();
+  ASSERT_TRUE(MouseLeftClick());
+  ASSERT_FALSE(MouseLeftClick());  // latched while held
+
+  InitTextUi();
+  EXPECT_TRUE(TheTextUi().mouse_present);
+  ShowCursor(true);  // the remembered shape is 0 again
+  EXPECT_EQ(pc::BiosReadCursor(0).start_line, 0);
+  EXPECT_EQ(pc::BiosReadCursor(0).end_line, 0);
+  EXPECT_EQ(TheTextUi().video_page, 0);
+  EXPECT_FALSE(TheTextUi().key_script_on);
+  EXPECT_EQ(HotAreaCode(12, 5), kKeyNone);
+  EXPECT_EQ(HotAreaCode(1, 1), kKeyNone);
+  EXPECT_EQ(TheTextUi().clock.column, 0);
+  EXPECT_TRUE(MouseLeftClick());  // the latch is clear: the held button counts once more
 }
 
 TEST_F(Screen, ToneGoesToTheSpeaker) {

@@ -12,6 +12,7 @@
 #include "platform/text/video.h"
 #include "tui/mouse.h"
 #include "tui/screen.h"
+#include "tui/state.h"
 
 namespace {
 using namespace tui;
@@ -233,7 +234,7 @@ TEST_F(Windows, RunningOutOfHeapIsTheHeapOverflowReport) {
 
 TEST_F(Windows, RegionsAddressTheVideoPage) {
   pc::PokeVideo(0x1000 + pc::CellOffset(2, 1), 'P');  // page 1
-  VideoPage = 1;
+  TheTextUi().video_page = 1;
   ScreenRegion region;
   SaveRegion(1, 1, 3, 1, region);
   EXPECT_EQ(region.block.bytes()[2], 'P');
@@ -243,7 +244,7 @@ TEST_F(Windows, RegionsAddressTheVideoPage) {
   // Opening and closing a window go back to page 0.
   ScreenRegion window;
   OpenWindow(window, 2, 5, 5, 9, 9, kRedWindow, "N"_cp);
-  EXPECT_EQ(VideoPage, 0);
+  EXPECT_EQ(TheTextUi().video_page, 0);
   EXPECT_EQ(CaptureScreen().Text(5, 5, 1), "┌");
   CloseWindow(window, 5, 5, 9, 9);
 }

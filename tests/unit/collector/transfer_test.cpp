@@ -2,6 +2,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +191,29 @@ TEST_F(Collector, FlushComesBeforeTheDeletion) {
   EXPECT_LT(write, flush);
   EXPECT_LT(flush, dir_flush);
   EXPECT_LT(dir_flush, del);
+}
+
+// Runs in one process share the program's state record: each run starts
+// afresh, and gives its central file back on every way out, also when it is
+// stopped from outside.
+TEST_F(Collector, EachRunStartsAfreshAndGivesItsCentralFileBack) {
+  PathFile("x\r\n\r\n");
+  WriteBytes(floppy_file(), Records(3, 1));
+  const pc::HeadlessRun first = Run({"a:"}, Transfers(1));
+  EXPECT_NE(first.exit_text.find("дискет: 1, записей: 3."), std::string::npos) << first.exit_text;
+
+  std::vector<std::string> log;
+  Scenario stop;
+  stop.WaitFor(" Конец работы ").Do([&] { pc::SetFileOperationLog(&log); }).Signal(SIGTERM);
+  const pc::HeadlessRun stopped = Run({"a:"}, stop);
+  pc::SetFileOperationLog(nullptr);
+  EXPECT_EQ(stopped.exit_code, 128 + SIGTERM);
+  EXPECT_NE(std::find(log.begin(), log.end(), "close prohod.out"), log.end());
+
+  WriteBytes(floppy_file(), Records(2, 2));
+  const pc::HeadlessRun third = Run({"a:"}, Transfers(1));
+  EXPECT_NE(third.exit_text.find("дискет: 1, записей: 2."), std::string::npos) << third.exit_text;
+  EXPECT_EQ(ReadBytes(central()), Records(3, 1) + Records(2, 2));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "graphics/state.h"
 #include "graphics/toolkit.h"
 #include "platform/display/terminal/terminal_frame.h"
 #include "platform/graph/graph.h"
@@ -74,9 +75,9 @@ class IdleTimer : public EffectsTest {
 TEST_F(IdleTimer, StartValuesAreOneHundredStarsAndOff) {
   gfx::SetIdleSaver(7, 9);
   gfx::InitToolkit();
-  EXPECT_EQ(gfx::IdleSaver.star_count, 100);
-  EXPECT_EQ(gfx::IdleSaver.timeout, 0);
-  EXPECT_EQ(gfx::IdleSaver.last_activity, 0);
+  EXPECT_EQ(gfx::TheToolkit().idle_saver.star_count, 100);
+  EXPECT_EQ(gfx::TheToolkit().idle_saver.timeout, 0);
+  EXPECT_EQ(gfx::TheToolkit().idle_saver.last_activity, 0);
   Expect("off", {{10, 0, 0, -13, false}, {23, 0, 0, 0, false}, {23, 59, 59, 5, false}});
 }
 

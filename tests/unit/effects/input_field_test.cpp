@@ -8,6 +8,7 @@
 
 #include "fixture.h"
 #include "graphics/idle_effect.h"
+#include "graphics/state.h"
 #include "graphics/toolkit.h"
 #include "platform/graph/graph.h"
 #include "platform/input/keys.h"
@@ -67,7 +68,7 @@ void FieldProgram() {
 // The state, and the screen checked against it: markers, the visible text in
 // its cells, the cursor's cell and shape.
 void Look() {
-  const gfx::InputFieldState& f = gfx::Field;
+  const gfx::InputFieldState& f = gfx::TheToolkit().field;
   const pc::Screen screen = pc::CaptureScreen();
   Seen seen;
   seen.text = f.text.ToUtf8();

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "graph_fixture.h"
+#include "graphics/state.h"
 #include "graphics/toolkit.h"
 #include "platform/input/mouse.h"
 
@@ -21,18 +22,16 @@ TEST_F(ToolkitTest, InitToolkitRegistersTheNineFontsInItsOrderAndShowsThePointer
   // Registered as Goth, Sans, Bold, Tscr, Litt, Trip, Simp, Lcom, Scri.
   const int numbers[10] = {0, 5, 1, 2, 3, 4, 6, 7, 8, 9};
   for (int row = 0; row < 10; ++row)
-    EXPECT_EQ(gfx::FontTable[row].font_number, numbers[row]) << row;
-  EXPECT_EQ(gfx::FontTable[4].x_divisor, 12);
-  EXPECT_EQ(gfx::FontTable[4].y_divisor, 17);
-  EXPECT_TRUE(gfx::GraphMousePresent);
-  EXPECT_EQ(gfx::GraphMouseButtons, 2);
+    EXPECT_EQ(gfx::TheToolkit().font_table[row].font_number, numbers[row]) << row;
+  EXPECT_EQ(gfx::TheToolkit().font_table[4].x_divisor, 12);
+  EXPECT_EQ(gfx::TheToolkit().font_table[4].y_divisor, 17);
+  EXPECT_TRUE(gfx::TheToolkit().graph_mouse_present);
   EXPECT_TRUE(pc::MousePointerVisible());
 }
 
 TEST_F(ToolkitTest, WithoutAMouseDriverThePointerStaysHiddenAndTheCountIsZero) {
   gfx::InitToolkit();
-  EXPECT_FALSE(gfx::GraphMousePresent);
-  EXPECT_EQ(gfx::GraphMouseButtons, 0);
+  EXPECT_FALSE(gfx::TheToolkit().graph_mouse_present);
   std::uint16_t buttons = 7;
   EXPECT_FALSE(gfx::GraphMouseReset(buttons));
   EXPECT_EQ(buttons, 0);
@@ -83,11 +82,11 @@ class ToolkitFontTest : public ToolkitTest {
     gfx::StartGraphics();
   }
   static int DesignWidth(int font_index, const pc::ShortString& s) {
-    pc::SetTextStyle(gfx::FontTable[font_index].font_number, pc::kHorizDir, 4);
+    pc::SetTextStyle(gfx::TheToolkit().font_table[font_index].font_number, pc::kHorizDir, 4);
     return pc::TextWidth(s);
   }
   static int DesignHeight(int font_index) {
-    pc::SetTextStyle(gfx::FontTable[font_index].font_number, pc::kHorizDir, 4);
+    pc::SetTextStyle(gfx::TheToolkit().font_table[font_index].font_number, pc::kHorizDir, 4);
     return pc::TextHeight(pc::ShortString());
   }
 };
@@ -115,7 +114,7 @@ TEST_F(ToolkitFontTest, BoldAtStepsTenIsTwelveTwelfthsWideAndTwelveSeventeenthsH
   EXPECT_EQ(pc::TextHeight("Жук"_cp), static_cast<int>(std::lround(h * 12.0 / 17)));
   pc::OutTextXY(0, 0, "H"_cp);
   const auto box = graphtest::InkBox();
-  pc::SetTextStyle(gfx::FontTable[4].font_number, pc::kHorizDir, 4);
+  pc::SetTextStyle(gfx::TheToolkit().font_table[4].font_number, pc::kHorizDir, 4);
   pc::ClearDevice();
   pc::OutTextXY(0, 0, "H"_cp);
   const auto design = graphtest::InkBox();
@@ -131,7 +130,7 @@ TEST_F(ToolkitFontTest, RowZeroIsTheBitmapFontWithDivisorsZero) {
   pc::OutTextXY(0, 0, pc::ShortString("\xDB"));
   EXPECT_EQ(graphtest::CountPixels(0, 0, 640, 350), 64);
   // The divisors 0 left the user size at the design size for a stroked font.
-  pc::SetTextStyle(gfx::FontTable[1].font_number, pc::kHorizDir, 0);
+  pc::SetTextStyle(gfx::TheToolkit().font_table[1].font_number, pc::kHorizDir, 0);
   EXPECT_EQ(pc::TextWidth("ab"_cp), DesignWidth(1, "ab"_cp));
 }
 
