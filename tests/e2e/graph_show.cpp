@@ -22,6 +22,7 @@
 #include "platform/graph/graph.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
+#include "platform/machine.h"
 #include "platform/runner/program.h"
 #include "platform/text/video.h"
 
@@ -83,7 +84,7 @@ void Still(Log& log) {
     const std::uint8_t k = pc::ReadKey();
     if (k == 't') {
       // The driver applies one queued change a poll: take what is still queued.
-      for (int i = 0; i < 16; ++i) {
+      for (int i = 0; i < 64 && !pc::TheHardware().mouse.queue.empty(); ++i) {
         pc::KeyPressed();
         log.Poll();
       }
