@@ -8,8 +8,8 @@
 // do before each run of a program.
 //
 // Libraries reach this state only through the service headers (text/, input/,
-// dos/). A front-end is given the hardware to draw and an input sink to feed
-// (platform/frontend.h).
+// dos/). A front-end is given the frame record of the hardware (FrameOf,
+// platform/frame.h) and an input sink to feed (platform/frontend.h).
 #pragma once
 
 #include <array>
@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame.h"
 #include "platform/graph/state.h"
 
 namespace pc {
@@ -30,11 +31,9 @@ namespace pc {
 class Frontend;
 
 // Text video memory from B800:0000 to the end of the page segment (B800:7FFF):
-// eight 4 KB pages. Page 0 is what the screen shows.
+// eight 4 KB pages. Page 0 is what the screen shows (kColumns x kRows cells,
+// platform/frame.h).
 inline constexpr std::size_t kTextMemorySize = 0x8000;
-inline constexpr int kColumns = 80;
-inline constexpr int kRows = 25;
-inline constexpr std::size_t kBytesPerRow = 160;
 
 struct ToneEvent {
   unsigned frequency_hz;
@@ -134,6 +133,11 @@ struct Process {
 inline std::uint64_t DisplayGeneration(const Hardware& m) {
   return m.video_generation + m.graph.ega.generation;
 }
+
+// What a front-end shows of the hardware (platform/frame.h): its text page,
+// cursor, pointer, mode, visual page and palette. The page views the
+// hardware's planes.
+DisplayFrame FrameOf(const Hardware& hardware);
 
 // The three parts together.
 struct Machine {

@@ -40,7 +40,7 @@ void PresentNow() {
   Frontend* frontend = TheProcess().frontend;
   if (!frontend) return;
   const Hardware& hw = TheHardware();
-  frontend->Present(hw, MachineInput());
+  frontend->Present(FrameOf(hw), MachineInput());
   PresentSchedule& s = ThePresentSchedule();
   s.presented_generation = DisplayGeneration(hw);
   s.last_present = std::chrono::steady_clock::now();
@@ -106,7 +106,7 @@ void StopPoint() {
 
 void WaitForInput(std::chrono::milliseconds timeout) {
   if (Frontend* frontend = TheProcess().frontend)
-    frontend->WaitInput(TheHardware(), MachineInput(), timeout);
+    frontend->WaitInput(FrameOf(TheHardware()), MachineInput(), timeout);
   if (TheHardware().virtual_clock && timeout.count() > 0) AdvanceVirtualClock(timeout.count());
 }
 

@@ -51,7 +51,7 @@ ProgramResult RunProgramOn(Frontend& frontend, std::vector<std::string> args, Pr
   process.args = std::move(args);
   ProgramResult result;
   std::string error;
-  if (!frontend.Start(m, MachineInput(), error)) {
+  if (!frontend.Start(FrameOf(m), MachineInput(), error)) {
     result.exit_code = 1;
     result.error_report = error;
     return result;

@@ -34,7 +34,7 @@ class HeadlessScript {
   virtual bool Done() const = 0;
   // Runs steps until one has to wait for the program (or for virtual time),
   // or has given input. May end the run by throwing ProgramHalt.
-  virtual void RunSteps(const Hardware& hardware, InputSink& input) = 0;
+  virtual void RunSteps(const DisplayFrame& frame, InputSink& input) = 0;
 };
 
 class HeadlessFrontend final : public Frontend {
@@ -46,17 +46,17 @@ class HeadlessFrontend final : public Frontend {
   HeadlessFrontend(HeadlessScript* script, bool print_at_end)
       : script_(script), print_at_end_(print_at_end) {}
 
-  bool Start(const Hardware& hardware, InputSink& input, std::string& error) override;
+  bool Start(const DisplayFrame& frame, InputSink& input, std::string& error) override;
   void Stop() override;
-  void Present(const Hardware& hardware, InputSink& input) override;
-  void WaitInput(const Hardware& hardware, InputSink& input,
+  void Present(const DisplayFrame& frame, InputSink& input) override;
+  void WaitInput(const DisplayFrame& frame, InputSink& input,
                  std::chrono::milliseconds timeout) override;
   void Tone(unsigned, unsigned) override {}
 
   bool Done() const { return !script_ || script_->Done(); }
 
  private:
-  [[noreturn]] void End(const Hardware& hardware);
+  [[noreturn]] void End(const DisplayFrame& frame);
 
   HeadlessScript* script_;
   bool print_at_end_;

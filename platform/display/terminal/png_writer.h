@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph/graph.h"
+#include "platform/pixels.h"
 
 namespace pc::term {
 

@@ -27,8 +27,6 @@
 #include "platform/display/terminal/terminal_kitty.h"
 #include "platform/display/terminal/terminal_screen.h"
 #include "platform/display/terminal/terminal_signals.h"
-#include "platform/graph/graph.h"
-#include "platform/machine.h"
 #include "platform/poll.h"
 
 namespace pc::term {
@@ -71,8 +69,8 @@ class TerminalFrontend final : public Frontend {
     if (fd_ >= 0) close(fd_);
   }
 
-  bool Start(const Hardware& hardware, InputSink& input, std::string& error) override {
-    Use(hardware, input);
+  bool Start(const DisplayFrame& frame, InputSink& input, std::string& error) override {
+    Use(frame, input);
     fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0 || tcgetattr(fd_, &saved_modes_) != 0) {
       error = std::string("No terminal to run in (/dev/tty: ") + std::strerror(errno) +
@@ -112,19 +110,20 @@ class TerminalFrontend final : public Frontend {
     tcsetattr(fd_, TCSADRAIN, &saved_modes_);
     signals_.Uninstall();
     input_ = nullptr;
+    frame_ = nullptr;
   }
 
-  void Present(const Hardware& hardware, InputSink& input) override {
+  void Present(const DisplayFrame& frame, InputSink& input) override {
     if (!started_) return;
-    Use(hardware, input);
+    Use(frame, input);
     HandleSignals();
     Paint(false);
   }
 
-  void WaitInput(const Hardware& hardware, InputSink& input,
+  void WaitInput(const DisplayFrame& frame, InputSink& input,
                  std::chrono::milliseconds timeout) override {
     if (!started_ || in_wait_) return;
-    Use(hardware, input);
+    Use(frame, input);
     in_wait_ = true;
     HandleSignals();
     const auto deadline = Clock::now() + timeout;
@@ -166,9 +165,9 @@ class TerminalFrontend final : public Frontend {
  private:
   using Clock = std::chrono::steady_clock;
 
-  // The hardware to show and the sink to feed, as given by the latest call.
-  void Use(const Hardware& hardware, InputSink& input) {
-    hw_ = &hardware;
+  // The frame to show and the sink to feed, as given by the call at work.
+  void Use(const DisplayFrame& frame, InputSink& input) {
+    frame_ = &frame;
     input_ = &input;
   }
 
@@ -224,13 +223,14 @@ class TerminalFrontend final : public Frontend {
         // page pixel, which need not be the cell when the text comes back.
         mouse_column_ = m->column;
         mouse_row_ = m->row;
-        pointer_after_graphics_ = hw_->graphics_active;
+        pointer_after_graphics_ = frame_->graphics;
         // Motion while button changes still wait for the program is left out,
         // so a burst of motion cannot push a click out of the driver's queue.
         if (m->buttons == last_buttons_ && input_->MouseChangesWaiting()) continue;
-        if (hw_->graphics_active) {
+        if (frame_->graphics) {
           // Driver units are pixels: the page pixel under the cell's middle.
-          const auto [x, y] = graphics_.PixelAt(m->column, m->row, GetMaxX() + 1, GetMaxY() + 1);
+          const auto [x, y] =
+              graphics_.PixelAt(m->column, m->row, frame_->page.width, frame_->page.height);
           input_->MouseChange(x, y, m->buttons);
         } else {
           input_->MouseChangeAtCell(m->column, m->row, m->buttons);
@@ -284,15 +284,15 @@ class TerminalFrontend final : public Frontend {
   }
 
   void Paint(bool full) {
-    const Hardware& m = *hw_;
-    if (!m.graphics_active) PlacePointerAfterGraphics();
+    const DisplayFrame& m = *frame_;
+    if (!m.graphics) PlacePointerAfterGraphics();
     if (full) {
       screen_.Repaint();
       shown_valid_ = false;
     }
     if (screen_.Columns() < kColumns || screen_.Rows() < kRows) {
       PaintSmallTerminal();
-    } else if (m.graphics_active) {
+    } else if (m.graphics) {
       PaintGraphics(full);
     } else {
       PaintText(ComposeTextFrame(m));
@@ -482,17 +482,16 @@ class TerminalFrontend final : public Frontend {
   }
 
   bool GraphicsFrameWaiting() const {
-    return showing_ == Showing::kGraphics && hw_->graphics_active &&
-           graphics_.Wanted(hw_->graph.ega.generation);
+    return showing_ == Showing::kGraphics && frame_->graphics &&
+           graphics_.Wanted(frame_->page_generation);
   }
 
   void SendGraphicsFrame() {
-    const std::uint64_t generation = hw_->graph.ega.generation;
+    const std::uint64_t generation = frame_->page_generation;
     const auto now = Clock::now();
     if (!graphics_.Wanted(generation) || !graphics_.Ready(now)) return;
-    std::array<Rgb, 16> palette{};
-    for (int i = 0; i < 16; ++i) palette[static_cast<std::size_t>(i)] = PaletteRgb(i);
-    const std::string bytes = graphics_.Frame(ReadVisualPage(), palette, generation, now);
+    const std::string bytes =
+        graphics_.Frame(frame_->page.Read(), frame_->palette, generation, now);
     if (bytes.empty()) return;
     WriteAll(bytes);
     if (graphics_.GetTerminal().answers_queries) ++queries_sent_;
@@ -502,7 +501,7 @@ class TerminalFrontend final : public Frontend {
 
   std::optional<GraphicsKind> graphics_setting_;
   GraphicsScale graphics_scale_;
-  const Hardware* hw_ = nullptr;
+  const DisplayFrame* frame_ = nullptr;
   InputSink* input_ = nullptr;
   int fd_ = -1;
   termios saved_modes_{};

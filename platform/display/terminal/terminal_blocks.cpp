@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/cp866.h"
-#include "platform/graph/ega.h"
+#include "platform/pixels.h"
 
 namespace pc::term {
 

@@ -43,7 +43,7 @@
 #include <vector>
 
 #include "platform/display/terminal/terminal_colours.h"
-#include "platform/graph/graph.h"
+#include "platform/pixels.h"
 
 namespace pc::term {
 

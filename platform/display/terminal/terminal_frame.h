@@ -1,13 +1,13 @@
 // What the terminal should show for the machine's text page: page 0's cells
 // as glyphs and attributes, the mouse driver's pointer laid over them (the
 // attribute XORed with 77h while the pointer is visible), and the hardware
-// cursor. Pure: built from the machine's state, compared cell by cell.
+// cursor. Pure: built from the frame record, compared cell by cell.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "platform/frame.h"
 
 namespace pc::term {
 
@@ -38,6 +38,6 @@ struct TextFrame {
   }
 };
 
-TextFrame ComposeTextFrame(const Hardware& m);
+TextFrame ComposeTextFrame(const DisplayFrame& frame);
 
 }  // namespace pc::term

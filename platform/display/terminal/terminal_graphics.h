@@ -46,7 +46,7 @@
 #include "platform/display/terminal/terminal_inline_image.h"
 #include "platform/display/terminal/terminal_kitty.h"
 #include "platform/display/terminal/terminal_sixel.h"
-#include "platform/graph/graph.h"
+#include "platform/pixels.h"
 
 namespace pc::term {
 

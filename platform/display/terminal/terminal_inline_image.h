@@ -26,7 +26,7 @@
 
 #include "platform/display/terminal/image_placement.h"
 #include "platform/display/terminal/png_writer.h"
-#include "platform/graph/graph.h"
+#include "platform/pixels.h"
 
 namespace pc::term {
 

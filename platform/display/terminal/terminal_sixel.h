@@ -19,8 +19,7 @@
 #include <vector>
 
 #include "platform/display/terminal/graphics_geometry.h"
-#include "platform/graph/ega.h"
-#include "platform/graph/graph.h"
+#include "platform/pixels.h"
 
 namespace pc::term {
 

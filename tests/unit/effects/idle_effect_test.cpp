@@ -254,7 +254,7 @@ void EffectUnderThePointer() {
   gfx::InitToolkit();  // the pointer shown
   tui::WriteAt("under the stars"_cp, 30, 12);
   gfx::RunIdleEffect(100);
-  g_first_frame = pc::term::ComposeTextFrame(pc::TheHardware());
+  g_first_frame = pc::term::ComposeTextFrame(pc::FrameOf(pc::TheHardware()));
 }
 
 TEST_F(IdleEffect, ThePointerComesBackOverTheCellTheMouseWentTo) {

@@ -112,13 +112,13 @@ TEST_F(StopPointTest, AClosedWindowEndsLongDrawingWithExitCodeZero) {
 // window front-end gathers its events there.
 class ClosingFrontend final : public pc::Frontend {
  public:
-  bool Start(const pc::Hardware&, pc::InputSink&, std::string&) override { return true; }
+  bool Start(const pc::DisplayFrame&, pc::InputSink&, std::string&) override { return true; }
   void Stop() override {}
-  void Present(const pc::Hardware&, pc::InputSink&) override {
+  void Present(const pc::DisplayFrame&, pc::InputSink&) override {
     ++presents;
     pc::RequestClose();
   }
-  void WaitInput(const pc::Hardware&, pc::InputSink&, std::chrono::milliseconds) override {}
+  void WaitInput(const pc::DisplayFrame&, pc::InputSink&, std::chrono::milliseconds) override {}
   void Tone(unsigned, unsigned) override {}
   int presents = 0;
 };
