@@ -71,4 +71,10 @@ class Frontend {
   virtual void LeaveText(const std::string& /*rows*/) {}
 };
 
+// Stands in while nothing shows the machine (the process's hook is never
+// empty): it shows nothing, gathers nothing and sounds nothing, and its
+// waits return at once, so that no time passes on the virtual clock while
+// a program polls with nobody to type.
+Frontend& NullFrontend();
+
 }  // namespace pc

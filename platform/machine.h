@@ -29,6 +29,7 @@
 namespace pc {
 
 class Frontend;
+Frontend& NullFrontend();  // platform/frontend.h
 
 // Text video memory from B800:0000 to the end of the page segment (B800:7FFF):
 // eight 4 KB pages. Page 0 is what the screen shows (kColumns x kRows cells,
@@ -118,9 +119,9 @@ struct Process {
   std::size_t heap_limit = 400 * 1024;
 
   // The presenting hook: set by the runner for the length of a run, filled
-  // in by a front-end (platform/frontend.h). Not owned; nullptr while nothing
-  // shows the machine.
-  Frontend* frontend = nullptr;
+  // in by a front-end (platform/frontend.h). Not owned; never null: the null
+  // front-end while nothing shows the machine.
+  Frontend* frontend = &NullFrontend();
 
   // The merged settings (platform/runner/settings.h), handed over by the
   // runner once at start; nullopt when nothing was, and then the DOS layer

@@ -68,7 +68,7 @@ ProgramResult RunProgramOn(Frontend& frontend, std::vector<std::string> args, Pr
     result.error_report = std::string("Internal error: ") + e.what();
   }
   PresentNow();
-  process.frontend = nullptr;
+  process.frontend = &NullFrontend();
   frontend.Stop();
   frontend.LeaveText(LeftoverRows(start_page, m.video));
   return result;

@@ -139,6 +139,22 @@ TEST_F(Platform, VirtualClockMovesWithDelaysOnly) {
   EXPECT_EQ(t.second, 0);
 }
 
+// With no front-end attached the null one stands in: polls show nothing and
+// wait for nothing, so on the virtual clock only delays move time, however
+// tightly a program polls.
+TEST_F(Platform, WithoutAFrontEndPollsPassNoTime) {
+  UseVirtualClock(10, 0, 0);
+  const std::int64_t start = ClockMs();
+  for (int i = 0; i < 100; ++i) EXPECT_FALSE(KeyPressed());
+  MouseInstallDriver(true);
+  for (int i = 0; i < 10; ++i) MouseDriverQuery();
+  EXPECT_EQ(ClockMs(), start);
+  TypeKey(keys::kEnter);
+  EXPECT_EQ(ReadKey(), keys::kEnter.character);
+  Delay(50);
+  EXPECT_EQ(ClockMs(), start + 50);
+}
+
 // The frame record shows the page the adapter shows, which need not be the
 // one drawn on, at its mode's size, in the colours its palette registers
 // give.

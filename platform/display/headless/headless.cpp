@@ -41,6 +41,8 @@ void HeadlessFrontend::WaitInput(const DisplayFrame& frame, InputSink& input,
   } else if (ClockMs() - finished_at_ >= kGraceMs) {
     End(frame);
   }
+  // The wait itself: on the virtual clock it takes no real time.
+  if (timeout.count() > 0 && ClockIsVirtual()) AdvanceVirtualClock(timeout.count());
 }
 
 void HeadlessFrontend::End(const DisplayFrame& frame) {

@@ -1,8 +1,9 @@
 // The headless front-end: no device. Nothing is shown; input comes from a
 // script, whose steps run one after another at every present and input poll,
-// on the virtual clock. Tests write their scripts as scenarios
-// (platform/runner/scenario.h); a real binary run with KVALIKS_DISPLAY=headless
-// has none.
+// on the virtual clock: a wait for input passes its time there at once (a
+// look without waiting passes 1 ms, so that every wait ends). Tests write
+// their scripts as scenarios (platform/runner/scenario.h); a real binary run
+// with KVALIKS_DISPLAY=headless has none.
 //
 // When the steps are used up and the program has taken every key and click,
 // it runs on for 100 ms of virtual time (idle polls advance it); if it is

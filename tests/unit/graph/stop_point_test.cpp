@@ -27,7 +27,7 @@ class StopPointTest : public graphtest::GraphTest {
     costly_font_ = pc::InstallUserFont("Costly"_cp);
   }
   void TearDown() override {
-    pc::TheProcess().frontend = nullptr;
+    pc::TheProcess().frontend = &pc::NullFrontend();
     pc::RequestStop(0);
     graphtest::GraphTest::TearDown();
   }
