@@ -65,9 +65,11 @@ TEST_F(Platform, InkAboveFifteenSetsBlink) {
 }
 
 TEST_F(Platform, KeyboardBufferHoldsFifteenKeys) {
-  for (int i = 0; i < 15; ++i) EXPECT_TRUE(BiosPushKey(static_cast<std::uint8_t>('a' + i), 0));
-  EXPECT_FALSE(BiosPushKey('z', 0));
+  for (int i = 0; i < 15; ++i) EXPECT_TRUE(TypeKey({static_cast<std::uint8_t>('a' + i), 0}));
+  EXPECT_EQ(PendingKeyCount(), 0u);
+  TypeKey({'z', 0});  // no room in the buffer: it waits behind it
   EXPECT_EQ(BiosKeysWaiting(), 15);
+  EXPECT_EQ(PendingKeyCount(), 1u);
   EXPECT_EQ(ReadKey(), 'a');
   // Head = tail empties the buffer, as a program that flushes it does.
   PokeBiosWord(0x1C, PeekBiosWord(0x1A));
@@ -75,8 +77,8 @@ TEST_F(Platform, KeyboardBufferHoldsFifteenKeys) {
 }
 
 TEST_F(Platform, ReadKeyGivesZeroThenTheScanCode) {
-  BiosPushKey(0, 72);
-  BiosPushKey(0xE0, 0x22);  // a typed 'р' is a character, not a prefix
+  TypeKey({0, 72});
+  TypeKey({0xE0, 0x22});  // a typed 'р' is a character, not a prefix
   EXPECT_TRUE(KeyPressed());
   EXPECT_EQ(ReadKey(), 0);
   EXPECT_TRUE(KeyPressed());

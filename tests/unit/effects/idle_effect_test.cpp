@@ -26,7 +26,7 @@ using namespace effects_test;
 using pc::operator""_cp;
 
 void PushKey(std::uint8_t c) {
-  ASSERT_TRUE(pc::BiosPushKey(c, 0));
+  ASSERT_TRUE(pc::TypeKey({c, 0}));
 }
 
 // Pixels of page 0 that are not black.
@@ -53,7 +53,7 @@ class IdleTimer : public EffectsTest {
   // the buffer: the effect ends on it at once and discards it.
   static bool TickAt(int hour, int minute, int second, std::int16_t activity) {
     pc::UseVirtualClock(hour, minute, second);
-    pc::BiosPushKey('k', 0);
+    pc::TypeKey({'k', 0});
     gfx::IdleSaverTick(activity);
     const bool ran = pc::BiosKeysWaiting() == 0;
     tui::FlushInput();
