@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/display/terminal/terminal_frame.h"
-#include "platform/display/terminal/terminal_keys.h"
+#include "platform/display/terminal/input_decoder.h"
+#include "platform/display/terminal/text_frame.h"
 #include "platform/machine.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <span>
 #include <variant>
 
-#include "platform/display/terminal/terminal_keys.h"
+#include "platform/display/terminal/input_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -19,14 +19,14 @@
 #include "platform/cp866.h"
 #include "platform/display/frontends.h"
 #include "platform/display/terminal/graphics_form.h"
-#include "platform/display/terminal/passthrough.h"
-#include "platform/display/terminal/terminal_frame.h"
-#include "platform/display/terminal/terminal_graphics.h"
-#include "platform/display/terminal/terminal_inline_image.h"
-#include "platform/display/terminal/terminal_keys.h"
-#include "platform/display/terminal/terminal_kitty.h"
-#include "platform/display/terminal/terminal_screen.h"
-#include "platform/display/terminal/terminal_signals.h"
+#include "platform/display/terminal/graphics_inline.h"
+#include "platform/display/terminal/graphics_kitty.h"
+#include "platform/display/terminal/graphics_presenter.h"
+#include "platform/display/terminal/input_decoder.h"
+#include "platform/display/terminal/text_frame.h"
+#include "platform/display/terminal/tty_passthrough.h"
+#include "platform/display/terminal/tty_screen.h"
+#include "platform/display/terminal/tty_signals.h"
 #include "platform/poll.h"
 
 namespace pc::term {
@@ -338,7 +338,7 @@ class TerminalFrontend final : public Frontend {
     screen_.SetCursor(CursorShape::kHidden, 0, 0);
   }
 
-  // The visual graphics page (terminal_graphics.h). The text screen behind it
+  // The visual graphics page (graphics_presenter.h). The text screen behind it
   // is cleared once; frames follow when the page changes and the pacing lets
   // them, here or from WaitInput.
   void PaintGraphics(bool full) {
@@ -370,7 +370,7 @@ class TerminalFrontend final : public Frontend {
   // it gets the device attributes query alone.
   //
   // Inside tmux or GNU screen the three go to the terminal outside through
-  // the multiplexer's passthrough (passthrough.h), the device attributes
+  // the multiplexer's passthrough (tty_passthrough.h), the device attributes
   // query to the multiplexer itself after them. It answers its own at once;
   // the outer terminal's answers come back to the program where the
   // passthrough works, and later: a second device attributes answer within

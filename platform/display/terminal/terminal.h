@@ -5,7 +5,7 @@
 //
 // - The terminal is opened as /dev/tty, so it works with standard output
 //   redirected; without a terminal Start() fails with a message.
-// - Output: page 0 through ncurses (terminal_screen.h), only changed cells;
+// - Output: page 0 through ncurses (tty_screen.h), only changed cells;
 //   the driver's mouse pointer as an overlay; the BIOS cursor's place and
 //   shape. A terminal smaller than 80 x 25 shows SmallTerminalMessage()
 //   instead until it grows again; the program keeps running.
@@ -15,7 +15,7 @@
 //   what it can show when graphics first appears, so programs without graphics send no query. Back
 //   in text mode the terminal is cleared and the text page drawn whole. Mouse positions are then
 //   page pixels: the pixel under the middle of the cell pointed at.
-// - Input: read from the device and decoded by terminal_keys.h into BIOS key
+// - Input: read from the device and decoded by input_decoder.h into BIOS key
 //   pairs (past a full BIOS buffer into the queue behind it, TypeKey in
 //   input/keyboard.h) and mouse driver changes, through the input sink it is
 //   given. Mouse reporting is on while the driver is installed (the runner
@@ -23,7 +23,7 @@
 //   Bracketed paste is asked for (terminals without it ignore the request),
 //   so pasted text arrives as typed characters with its line breaks as
 //   Enter; it is switched off again on every way out.
-// - Signals: terminal_signals.h. SIGTSTP (and SIGTTIN or SIGTTOU sent to
+// - Signals: tty_signals.h. SIGTSTP (and SIGTTIN or SIGTTOU sent to
 //   the program in the foreground) gives the terminal back and stops;
 //   continuing repaints.
 #pragma once

@@ -10,7 +10,7 @@
 
 #include "fixture.h"
 #include "graphics/toolkit.h"
-#include "platform/display/terminal/terminal_frame.h"
+#include "platform/display/terminal/text_frame.h"
 #include "platform/graph/graph.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/keys.h"

@@ -1,10 +1,10 @@
-#include "platform/display/terminal/terminal_frame.h"
+#include "platform/display/terminal/text_frame.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "platform/display/terminal/terminal_colours.h"
+#include "platform/display/terminal/text_colours.h"
 #include "platform/input/mouse.h"
 #include "platform/text/video.h"
 

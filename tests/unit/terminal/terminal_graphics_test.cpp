@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/display/terminal/terminal_blocks.h"
-#include "platform/display/terminal/terminal_graphics.h"
-#include "platform/display/terminal/terminal_keys.h"
-#include "platform/display/terminal/terminal_sixel.h"
+#include "platform/display/terminal/graphics_blocks.h"
+#include "platform/display/terminal/graphics_presenter.h"
+#include "platform/display/terminal/graphics_sixel.h"
+#include "platform/display/terminal/input_decoder.h"
 #include "platform/graph/ega.h"
 #include "tests/support/libsixel_reference.h"
 

@@ -1,4 +1,4 @@
-#include "platform/display/terminal/terminal_keys.h"
+#include "platform/display/terminal/input_decoder.h"
 
 #include <gtest/gtest.h>
 

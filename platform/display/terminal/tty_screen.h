@@ -4,9 +4,9 @@
 //
 // Open() takes the terminal device: UTF-8 locale, raw mode with flow control
 // off (Ctrl-S, Ctrl-Q and Ctrl-C arrive as characters), the alternate screen,
-// keypad mode, the colour pairs of terminal_colours.h. Drawing goes into
+// keypad mode, the colour pairs of text_colours.h. Drawing goes into
 // ncurses' picture of the screen; Update() sends only what changed. Input is
-// not read here: the front-end reads the device itself (terminal_keys.h).
+// not read here: the front-end reads the device itself (input_decoder.h).
 #pragma once
 
 #include <memory>
@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/display/terminal/terminal_colours.h"
-#include "platform/display/terminal/terminal_frame.h"
-#include "platform/display/terminal/terminal_keys.h"
+#include "platform/display/terminal/input_decoder.h"
+#include "platform/display/terminal/text_colours.h"
+#include "platform/display/terminal/text_frame.h"
 
 namespace pc::term {
 

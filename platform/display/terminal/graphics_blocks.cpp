@@ -1,4 +1,4 @@
-#include "platform/display/terminal/terminal_blocks.h"
+#include "platform/display/terminal/graphics_blocks.h"
 
 #include <algorithm>
 #include <bit>

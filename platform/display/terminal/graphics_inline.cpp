@@ -1,9 +1,9 @@
-#include "platform/display/terminal/terminal_inline_image.h"
+#include "platform/display/terminal/graphics_inline.h"
 
 #include <algorithm>
 
-#include "platform/display/terminal/base64.h"
-#include "platform/display/terminal/terminal_sixel.h"
+#include "platform/display/terminal/graphics_base64.h"
+#include "platform/display/terminal/graphics_sixel.h"
 
 namespace pc::term {
 

@@ -1,4 +1,4 @@
-#include "platform/display/terminal/terminal_screen.h"
+#include "platform/display/terminal/tty_screen.h"
 
 #include <langinfo.h>
 #include <sys/ioctl.h>

@@ -1,4 +1,4 @@
-#include "platform/display/terminal/base64.h"
+#include "platform/display/terminal/graphics_base64.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "platform/display/terminal/image_placement.h"
+#include "platform/display/terminal/graphics_placement.h"
 
 #include <algorithm>
 

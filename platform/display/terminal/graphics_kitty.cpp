@@ -1,10 +1,10 @@
-#include "platform/display/terminal/terminal_kitty.h"
+#include "platform/display/terminal/graphics_kitty.h"
 
 #include <string_view>
 
-#include "platform/display/terminal/base64.h"
-#include "platform/display/terminal/passthrough.h"
-#include "platform/display/terminal/terminal_sixel.h"
+#include "platform/display/terminal/graphics_base64.h"
+#include "platform/display/terminal/graphics_sixel.h"
+#include "platform/display/terminal/tty_passthrough.h"
 
 namespace pc::term {
 

@@ -3,8 +3,8 @@
 //
 // - Detection: kKittyQuery asks about a 1 x 1 image (a=q, which stores
 //   nothing); a terminal that speaks the protocol answers
-//   ESC _ G i=31 ; OK ESC \ (terminal_keys.h counts it), others ignore it.
-// - A frame is one PNG (png_writer.h) of the picture as image_placement.h
+//   ESC _ G i=31 ; OK ESC \ (input_decoder.h counts it), others ignore it.
+// - A frame is one PNG (graphics_png.h) of the picture as graphics_placement.h
 //   plans it, sent whole (a=T, t=d, f=100) in base64 chunks of at most 4096
 //   bytes (m=1 ... m=0), after moving the cursor to its cell: X and Y offset
 //   it within the cell, c and r give the cells when the terminal scales it
@@ -23,7 +23,7 @@
 //   ids (a=d, d=I, which frees their data too) when the text screen comes
 //   back, at the end and in the bytes that restore the terminal on a signal.
 // - Inside tmux a frame, its cursor move too, is wrapped whole for tmux's
-//   passthrough (passthrough.h; inside screen for screen's, in pieces, the
+//   passthrough (tty_passthrough.h; inside screen for screen's, in pieces, the
 //   same way shown by kitty through screen 4.9.0): tmux 3.3a puts the outer terminal's cursor
 //   back where it left it around each passthrough piece, so a move to the
 //   image's cell holds only within the same piece. The cell is then the
@@ -36,9 +36,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/display/terminal/image_placement.h"
-#include "platform/display/terminal/passthrough.h"
-#include "platform/display/terminal/png_writer.h"
+#include "platform/display/terminal/graphics_placement.h"
+#include "platform/display/terminal/graphics_png.h"
+#include "platform/display/terminal/tty_passthrough.h"
 #include "platform/pixels.h"
 
 namespace pc::term {

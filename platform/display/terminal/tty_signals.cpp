@@ -1,4 +1,4 @@
-#include "platform/display/terminal/terminal_signals.h"
+#include "platform/display/terminal/tty_signals.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "platform/display/terminal/terminal_frame.h"
+#include "platform/display/terminal/text_frame.h"
 
 namespace pc::term {
 

@@ -42,7 +42,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/terminal/terminal_colours.h"
+#include "platform/display/terminal/text_colours.h"
 #include "platform/pixels.h"
 
 namespace pc::term {

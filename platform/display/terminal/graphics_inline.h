@@ -5,7 +5,7 @@
 //   (ESC [ > 0 q; DCS > | name version ST): "iTerm2 ...", "WezTerm ...",
 //   "mintty ..." (InlineImageTerminal below); there is no query for the
 //   protocol itself that they all answer.
-// - A frame moves the cursor to the cell that image_placement.h plans and
+// - A frame moves the cursor to the cell that graphics_placement.h plans and
 //   sends ESC ] 1337 ; File=inline=1;size=N;width=Wpx;height=Hpx;
 //   preserveAspectRatio=0;doNotMoveCursor=1 : base64 PNG BEL. The offset
 //   within the cell is transparent padding at the PNG's left and top. Smooth:
@@ -24,8 +24,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/display/terminal/image_placement.h"
-#include "platform/display/terminal/png_writer.h"
+#include "platform/display/terminal/graphics_placement.h"
+#include "platform/display/terminal/graphics_png.h"
 #include "platform/pixels.h"
 
 namespace pc::term {

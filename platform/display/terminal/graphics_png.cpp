@@ -1,6 +1,6 @@
 // Through libpng's simplified API: a colour-mapped image in, a palette PNG
 // out (libpng picks 4 bits a pixel for up to 16 colours), written fast.
-#include "platform/display/terminal/png_writer.h"
+#include "platform/display/terminal/graphics_png.h"
 
 #include <png.h>
 

@@ -1,4 +1,4 @@
-#include "platform/display/terminal/terminal_sixel.h"
+#include "platform/display/terminal/graphics_sixel.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/display/terminal/passthrough.h"
+#include "platform/display/terminal/tty_passthrough.h"
 
 namespace pc::term {
 

@@ -1,4 +1,4 @@
-#include "platform/display/terminal/passthrough.h"
+#include "platform/display/terminal/tty_passthrough.h"
 
 #include <algorithm>
 

@@ -3,10 +3,10 @@
 // writes the bytes and passes on what the terminal answers.
 //
 // - Form: as graphics_form.h chooses from the terminal's answers: the kitty
-//   graphics protocol (terminal_kitty.h), inline images
-//   (terminal_inline_image.h), sixel images or block characters
-//   (terminal_blocks.h); inside tmux or GNU screen sixel and kitty images
-//   are wrapped for the multiplexer's passthrough (passthrough.h).
+//   graphics protocol (graphics_kitty.h), inline images
+//   (graphics_inline.h), sixel images or block characters
+//   (graphics_blocks.h); inside tmux or GNU screen sixel and kitty images
+//   are wrapped for the multiplexer's passthrough (tty_passthrough.h).
 // - Size: the picture takes the 80 x 25 cells at the window's cell size in
 //   pixels (the front-end takes it from the device, else from the answer to
 //   kCellSizeQuery, else from the sixel area of kSixelLimitsQuery over the
@@ -20,7 +20,7 @@
 //   (DECSDM: from the screen's top left, never scrolling the screen, which an
 //   image reaching the bottom row would otherwise do); LeaveBytes gives the
 //   terminal's own setting back. Kitty and inline images are PNG pictures
-//   placed at a cell as image_placement.h plans them. Blocks cover 80 x 25
+//   placed at a cell as graphics_placement.h plans them. Blocks cover 80 x 25
 //   cells.
 // - Frames: only when the page (or the palette) changed: a sixel image of
 //   the bands of six pixel rows that changed, drawn over the image shown
@@ -40,12 +40,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/display/terminal/graphics_blocks.h"
 #include "platform/display/terminal/graphics_geometry.h"
-#include "platform/display/terminal/terminal_blocks.h"
-#include "platform/display/terminal/terminal_colours.h"
-#include "platform/display/terminal/terminal_inline_image.h"
-#include "platform/display/terminal/terminal_kitty.h"
-#include "platform/display/terminal/terminal_sixel.h"
+#include "platform/display/terminal/graphics_inline.h"
+#include "platform/display/terminal/graphics_kitty.h"
+#include "platform/display/terminal/graphics_sixel.h"
+#include "platform/display/terminal/text_colours.h"
 #include "platform/pixels.h"
 
 namespace pc::term {

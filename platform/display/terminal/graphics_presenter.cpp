@@ -1,4 +1,4 @@
-#include "platform/display/terminal/terminal_graphics.h"
+#include "platform/display/terminal/graphics_presenter.h"
 
 #include <algorithm>
 #include <string_view>
