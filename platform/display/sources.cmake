@@ -3,6 +3,7 @@
 add_library(display
   ${CMAKE_CURRENT_LIST_DIR}/signal_roles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/headless/headless.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal/capabilities.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_base64.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_blocks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_form.cpp

@@ -2,6 +2,7 @@
 # and bracketed paste, colours, the composed frame, the graphics screen as
 # sixel images and block characters.
 kvaliks_gtest(terminal_unit_tests
+  ${CMAKE_CURRENT_LIST_DIR}/terminal/capabilities_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/terminal_keys_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/terminal_paste_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/terminal_frame_test.cpp

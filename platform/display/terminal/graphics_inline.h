@@ -2,7 +2,7 @@
 // iTerm2, WezTerm and mintty. No I/O.
 //
 // - Detection: these terminals name themselves in their answer to XTVERSION
-//   (ESC [ > 0 q; DCS > | name version ST): "iTerm2 ...", "WezTerm ...",
+//   (kVersionQuery, capabilities.h: DCS > | name version ST): "iTerm2 ...", "WezTerm ...",
 //   "mintty ..." (InlineImageTerminal below); there is no query for the
 //   protocol itself that they all answer.
 // - A frame moves the cursor to the cell that graphics_placement.h plans and
@@ -29,9 +29,6 @@
 #include "platform/pixels.h"
 
 namespace pc::term {
-
-// XTVERSION: the terminal's name and version; its answer is DCS > | text ST.
-inline constexpr std::string_view kVersionQuery = "\x1b[>0q";
 
 // What an XTVERSION answer tells about inline images.
 struct InlineImageSupport {

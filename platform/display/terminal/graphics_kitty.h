@@ -1,9 +1,9 @@
 // The graphics page through the kitty graphics protocol (kitty, WezTerm,
 // Ghostty, Konsole and others that answer its query). No I/O.
 //
-// - Detection: kKittyQuery asks about a 1 x 1 image (a=q, which stores
-//   nothing); a terminal that speaks the protocol answers
-//   ESC _ G i=31 ; OK ESC \ (input_decoder.h counts it), others ignore it.
+// - Detection: kKittyQuery (capabilities.h) asks about a 1 x 1 image (a=q,
+//   which stores nothing); a terminal that speaks the protocol answers
+//   ESC _ G i=31 ; OK ESC \, others ignore it.
 // - A frame is one PNG (graphics_png.h) of the picture as graphics_placement.h
 //   plans it, sent whole (a=T, t=d, f=100) in base64 chunks of at most 4096
 //   bytes (m=1 ... m=0), after moving the cursor to its cell: X and Y offset
@@ -43,7 +43,6 @@
 
 namespace pc::term {
 
-inline constexpr std::string_view kKittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 // Our image ids, taken in turn.
 inline constexpr std::array<std::uint32_t, 2> kKittyImageIds = {1264, 1265};
 // The largest base64 payload of one escape sequence.

@@ -10,10 +10,11 @@
 // - Size: the picture takes the 80 x 25 cells at the window's cell size in
 //   pixels (the front-end takes it from the device, else from the answer to
 //   kCellSizeQuery, else from the sixel area of kSixelLimitsQuery over the
-//   window's cells; behind a multiplexer the device's is the multiplexer's
-//   guess and the terminal outside is asked instead), placed as FitPicture (graphics_geometry.h)
-//   says: whole-number factors and black around (exact), or smoothly scaled to the whole area
-//   (smooth), within the largest sixel image the terminal says it shows
+//   window's cells, capabilities.h; behind a multiplexer the device's is the
+//   multiplexer's guess and the terminal outside is asked instead), placed
+//   as FitPicture (graphics_geometry.h) says: whole-number factors and black
+//   around (exact), or smoothly scaled to the whole area (smooth), within
+//   the largest sixel image the terminal says it shows
 //   (1000 x 1000, xterm's default, when it does not say). The sixel image
 //   runs from the area's top left to the picture's far corner (the cleared
 //   screen is the rest of the margin) and is shown in sixel display mode
@@ -40,6 +41,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/display/terminal/capabilities.h"
 #include "platform/display/terminal/graphics_blocks.h"
 #include "platform/display/terminal/graphics_geometry.h"
 #include "platform/display/terminal/graphics_inline.h"
@@ -59,14 +61,6 @@ enum class GraphicsKind { kSixel, kKitty, kInline, kBlocks };
 std::optional<GraphicsKind> GraphicsSetting(const char* value);
 // KVALIKS_GRAPHICS_SCALE: "smooth", or exact for anything else.
 GraphicsScale GraphicsScaleSetting(std::string_view value);
-
-// The primary device attributes query; its answer ends ESC [ ? ... c.
-inline constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
-// The cell size query; its answer is ESC [ 6 ; height ; width t.
-inline constexpr std::string_view kCellSizeQuery = "\x1b[16t";
-// XTSMGRAPHICS: the number of sixel colour registers and the largest sixel
-// image; answers ESC [ ? 1 ; 0 ; n S and ESC [ ? 2 ; 0 ; width ; height S.
-inline constexpr std::string_view kSixelLimitsQuery = "\x1b[?1;1;0S\x1b[?2;1;0S";
 
 class GraphicsPresenter {
  public:

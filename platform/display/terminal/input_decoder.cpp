@@ -21,8 +21,6 @@ constexpr std::size_t kMaxSkipped = 4096;
 // The end of a bracketed paste (its start is ESC [ 200 ~).
 constexpr std::string_view kPasteEnd = "\x1b[201~";
 constexpr int kPasteStartCode = 200;
-// The longest name and version of an XTVERSION answer that we keep.
-constexpr std::size_t kMaxVersion = 64;
 
 // Whether ESC `kind` then `next` starts a control string that can be an
 // answer (DCS, APC, OSC), rather than Alt with a key and then another key.
@@ -128,9 +126,9 @@ std::optional<Named> LetterKey(char final_byte) {
   }
 }
 
-// Decimal parameters of a CSI sequence; empty ones are 0, values capped, a
-// '-' in one makes it negative.
-std::vector<int> Params(std::string_view p) {
+}  // namespace
+
+std::vector<int> CsiParameters(std::string_view p) {
   constexpr int kCap = 100000;
   std::vector<int> out(1, 0);
   bool negative = false;
@@ -153,6 +151,8 @@ std::vector<int> Params(std::string_view p) {
   finish();
   return out;
 }
+
+namespace {
 
 void AddMouse(int column, int row, unsigned code, bool release, unsigned& buttons,
               std::vector<InputEvent>& out) {
@@ -186,17 +186,18 @@ KeyDecoder::KeyDecoder(std::vector<KeySequence> extra) {
     if (!s.bytes.empty() && s.bytes.size() <= kMaxSequence) extra_.push_back(std::move(s));
 }
 
-void KeyDecoder::Feed(std::span<const std::uint8_t> bytes, std::vector<InputEvent>& out) {
+void KeyDecoder::Feed(std::span<const std::uint8_t> bytes, std::vector<InputEvent>& out,
+                      std::vector<std::string>* answers) {
   pending_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  Drain(false, out);
+  Drain(false, {out, answers});
 }
 
-void KeyDecoder::Flush(std::vector<InputEvent>& out) {
-  Drain(true, out);
+void KeyDecoder::Flush(std::vector<InputEvent>& out, std::vector<std::string>* answers) {
+  Drain(true, {out, answers});
   skipping_ = 0;  // a control string being dropped ends at the pause, bytes held or not
 }
 
-void KeyDecoder::Drain(bool final_bytes, std::vector<InputEvent>& out) {
+void KeyDecoder::Drain(bool final_bytes, const Output& out) {
   std::size_t start = 0;
   while (start < pending_.size()) {
     std::string_view in(pending_);
@@ -209,7 +210,7 @@ void KeyDecoder::Drain(bool final_bytes, std::vector<InputEvent>& out) {
 }
 
 KeyDecoder::Step KeyDecoder::DecodeOne(std::string_view in, bool final_bytes, std::size_t& used,
-                                       std::vector<InputEvent>& out) {
+                                       const Output& out) {
   if (in_paste_) return DecodePasted(in, final_bytes, used, out);
   if (skipping_ != 0) {
     const Step step = SkipString(in, final_bytes, used);
@@ -218,7 +219,7 @@ KeyDecoder::Step KeyDecoder::DecodeOne(std::string_view in, bool final_bytes, st
   }
   for (const KeySequence& s : extra_) {
     if (in.substr(0, s.bytes.size()) == s.bytes) {
-      out.push_back(s.key);
+      out.events.push_back(s.key);
       used = s.bytes.size();
       return Step::kDone;
     }
@@ -228,7 +229,7 @@ KeyDecoder::Step KeyDecoder::DecodeOne(std::string_view in, bool final_bytes, st
   const auto b0 = static_cast<std::uint8_t>(in[0]);
   if (b0 == 27) return DecodeEscape(in, final_bytes, used, out);
   if (b0 < 0x80) {
-    out.push_back(AsciiKey(b0));
+    out.events.push_back(AsciiKey(b0));
     used = 1;
     return Step::kDone;
   }
@@ -237,7 +238,7 @@ KeyDecoder::Step KeyDecoder::DecodeOne(std::string_view in, bool final_bytes, st
 
 // UTF-8: a character of two to four bytes.
 KeyDecoder::Step KeyDecoder::DecodeCharacter(std::string_view in, bool final_bytes,
-                                             std::size_t& used, std::vector<InputEvent>& out) {
+                                             std::size_t& used, const Output& out) {
   const auto b0 = static_cast<std::uint8_t>(in[0]);
   const int extra = b0 >= 0xC2 && b0 <= 0xDF   ? 1
                     : (b0 & 0xF0) == 0xE0      ? 2
@@ -261,12 +262,12 @@ KeyDecoder::Step KeyDecoder::DecodeCharacter(std::string_view in, bool final_byt
   used = static_cast<std::size_t>(extra) + 1;
   // Overlong forms and the PC glyphs of control codes are not typed characters.
   if (c < 0x80) return Step::kDone;
-  if (auto k = keytable::TypedCharacter(c)) out.push_back(*k);
+  if (auto k = keytable::TypedCharacter(c)) out.events.push_back(*k);
   return Step::kDone;
 }
 
 KeyDecoder::Step KeyDecoder::DecodePasted(std::string_view in, bool final_bytes, std::size_t& used,
-                                          std::vector<InputEvent>& out) {
+                                          const Output& out) {
   const auto b0 = static_cast<std::uint8_t>(in[0]);
   const bool after_cr = std::exchange(paste_after_cr_, false);
   used = 1;
@@ -287,27 +288,27 @@ KeyDecoder::Step KeyDecoder::DecodePasted(std::string_view in, bool final_bytes,
     return Step::kDone;  // an Esc in the text: dropped
   }
   if (b0 == '\r' || (b0 == '\n' && !after_cr)) {
-    out.push_back(keys::kEnter);
+    out.events.push_back(keys::kEnter);
     paste_after_cr_ = b0 == '\r';
     return Step::kDone;
   }
   if (b0 == '\t') {
-    out.push_back(AsciiKey(b0));
+    out.events.push_back(AsciiKey(b0));
     return Step::kDone;
   }
   if (b0 < 0x20 || b0 == 0x7F) return Step::kDone;  // no key presses from a paste
   if (b0 < 0x80) {
-    out.push_back(AsciiKey(b0));
+    out.events.push_back(AsciiKey(b0));
     return Step::kDone;
   }
   return DecodeCharacter(in, final_bytes, used, out);
 }
 
 KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view in, bool final_bytes, std::size_t& used,
-                                          std::vector<InputEvent>& out) {
+                                          const Output& out) {
   if (in.size() < 2) {
     if (!final_bytes) return Step::kNeedMore;
-    out.push_back(keys::kEsc);
+    out.events.push_back(keys::kEsc);
     used = 1;
     return Step::kDone;
   }
@@ -315,7 +316,7 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view in, bool final_bytes,
   if (b1 == '[') return DecodeCsi(in, final_bytes, used, out);
   if (b1 == 'P' || b1 == '_' || b1 == ']') {
     if (in.size() < 3 && !final_bytes) return Step::kNeedMore;
-    if (in.size() >= 3 && StartsString(b1, in[2])) return DecodeString(in, final_bytes, used);
+    if (in.size() >= 3 && StartsString(b1, in[2])) return DecodeString(in, final_bytes, used, out);
   }
   if (b1 == 'O') {
     // SS3: ESC O [digits] final.
@@ -326,7 +327,7 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view in, bool final_bytes,
     if (i >= in.size()) {
       if (!final_bytes) return Step::kNeedMore;
       if (i == 2) {  // only "ESC O": Alt-O typed
-        out.push_back(AltKey('O'));
+        out.events.push_back(AltKey('O'));
         used = 2;
       } else {
         used = in.size();
@@ -337,54 +338,55 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view in, bool final_bytes,
     used = i + 1;
     unsigned mods = ModsFromParam(mod_param);
     if (auto k = LetterKey(f)) {
-      out.push_back(Modified(*k, mods));
+      out.events.push_back(Modified(*k, mods));
     } else if (f >= 'a' && f <= 'd') {  // rxvt: Ctrl with the arrows
       constexpr Named arrows[] = {Named::kUp, Named::kDown, Named::kRight, Named::kLeft};
-      out.push_back(Modified(arrows[f - 'a'], kCtrl));
+      out.events.push_back(Modified(arrows[f - 'a'], kCtrl));
     } else if (f == 'M') {
-      out.push_back(keys::kEnter);  // keypad Enter
+      out.events.push_back(keys::kEnter);  // keypad Enter
     } else if (f >= 'j' && f <= 'y') {
       constexpr std::string_view keypad = "*+,-./0123456789";
-      out.push_back(AsciiKey(static_cast<std::uint8_t>(keypad[static_cast<std::size_t>(f - 'j')])));
+      out.events.push_back(
+          AsciiKey(static_cast<std::uint8_t>(keypad[static_cast<std::size_t>(f - 'j')])));
     } else if (f == 'X') {
-      out.push_back(AsciiKey('='));
+      out.events.push_back(AsciiKey('='));
     } else if (static_cast<std::uint8_t>(f) < 0x20 || f == 0x7F) {
       // Not a sequence after all: Alt-O, then the control key on its own.
-      out.push_back(AltKey('O'));
+      out.events.push_back(AltKey('O'));
       used = 2;
     }
     return Step::kDone;
   }
   const auto c = static_cast<std::uint8_t>(b1);
   if (c == 27 || c >= 0x80 || (c < 0x20 && c != 8)) {
-    out.push_back(keys::kEsc);  // Esc, then whatever follows on its own
+    out.events.push_back(keys::kEsc);  // Esc, then whatever follows on its own
     used = 1;
     return Step::kDone;
   }
   BiosKey alt = AltKey(c);
   if (alt.scan == 0) {
-    out.push_back(keys::kEsc);
+    out.events.push_back(keys::kEsc);
     used = 1;
     return Step::kDone;
   }
-  out.push_back(alt);
+  out.events.push_back(alt);
   used = 2;
   return Step::kDone;
 }
 
-KeyDecoder::Step KeyDecoder::DecodeString(std::string_view in, bool final_bytes,
-                                          std::size_t& used) {
+KeyDecoder::Step KeyDecoder::DecodeString(std::string_view in, bool final_bytes, std::size_t& used,
+                                          const Output& out) {
   for (std::size_t i = 2; i < in.size(); ++i) {
     const char c = in[i];
     if (c == '\a') {
-      if (i <= kMaxSkipped) NoteString(in[1], in.substr(2, i - 2));
+      if (i <= kMaxSkipped) out.Answer(in.substr(0, i + 1));
       used = i + 1;
       return Step::kDone;
     }
     if (c != '\x1b') continue;
     if (i + 1 >= in.size()) break;  // ESC at the end: its ST may follow
     if (in[i + 1] == '\\') {
-      if (i <= kMaxSkipped) NoteString(in[1], in.substr(2, i - 2));  // longer: no answer of ours
+      if (i <= kMaxSkipped) out.Answer(in.substr(0, i + 2));  // longer: no answer of ours
       used = i + 2;
     } else {
       used = i;  // cut off by an Esc: the string is dropped, the Esc decodes anew
@@ -431,36 +433,11 @@ KeyDecoder::Step KeyDecoder::SkipString(std::string_view in, bool final_bytes, s
   return Step::kDone;
 }
 
-void KeyDecoder::NoteString(char kind, std::string_view body) {
-  if (kind == '_' && body.starts_with('G')) {
-    // Kitty graphics: G key=value,... ; message
-    const std::size_t semicolon = body.find(';');
-    const std::string_view keys = body.substr(
-        1, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - 1);
-    const std::string_view message =
-        semicolon == std::string_view::npos ? std::string_view{} : body.substr(semicolon + 1);
-    bool ours = false;
-    std::size_t at = 0;
-    while (at <= keys.size()) {
-      std::size_t comma = keys.find(',', at);
-      if (comma == std::string_view::npos) comma = keys.size();
-      const std::string_view kv = keys.substr(at, comma - at);
-      if (kv.starts_with("i=")) ours = kv.substr(2) == std::to_string(kKittyQueryId);
-      at = comma + 1;
-    }
-    ++replies_.kitty_answers;
-    replies_.kitty = ours && message == "OK";
-  } else if (kind == 'P' && body.starts_with(">|")) {
-    ++replies_.versions;
-    replies_.version.assign(body.substr(2, kMaxVersion));
-  }
-}
-
 KeyDecoder::Step KeyDecoder::DecodeCsi(std::string_view in, bool final_bytes, std::size_t& used,
-                                       std::vector<InputEvent>& out) {
+                                       const Output& out) {
   auto need_more = [&]() {
     if (!final_bytes) return Step::kNeedMore;
-    if (in.size() == 2) out.push_back(AltKey('['));  // Alt-[ typed
+    if (in.size() == 2) out.events.push_back(AltKey('['));  // Alt-[ typed
     used = in.size();
     return Step::kDone;
   };
@@ -469,13 +446,13 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(std::string_view in, bool final_bytes, st
     if (in.size() < 6) return need_more();
     used = 6;
     auto v = [&](std::size_t i) { return static_cast<int>(static_cast<std::uint8_t>(in[i])) - 32; };
-    if (v(3) >= 0) AddMouse(v(4), v(5), static_cast<unsigned>(v(3)), false, buttons_, out);
+    if (v(3) >= 0) AddMouse(v(4), v(5), static_cast<unsigned>(v(3)), false, buttons_, out.events);
     return Step::kDone;
   }
   if (in[2] == '[') {  // Linux console F1..F5: ESC [ [ A..E
     if (in.size() < 4) return need_more();
     used = 4;
-    if (in[3] >= 'A' && in[3] <= 'E') out.push_back(Modified(FKey(in[3] - 'A' + 1), 0));
+    if (in[3] >= 'A' && in[3] <= 'E') out.events.push_back(Modified(FKey(in[3] - 'A' + 1), 0));
     return Step::kDone;
   }
   // Parameters 30h-3Fh, intermediates 20h-2Fh, final 40h-7Eh.
@@ -499,50 +476,30 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(std::string_view in, bool final_bytes, st
   if (i > kMaxSequence) return Step::kDone;  // too long to be a key: dropped whole
   std::string_view body = in.substr(2, i - 2);
   const char marker = body.empty() ? 0 : body[0];
+  // What names no key goes to the answers whole.
+  const auto no_key = [&] {
+    out.Answer(in.substr(0, used));
+    return Step::kDone;
+  };
   if (marker == '<') {  // SGR mouse: ESC [ < b ; x ; y M (press) or m (release)
-    std::vector<int> p = Params(body.substr(1));
+    std::vector<int> p = CsiParameters(body.substr(1));
     if ((f == 'M' || f == 'm') && p.size() >= 3)
-      AddMouse(p[1], p[2], static_cast<unsigned>(p[0]), f == 'm', buttons_, out);
+      AddMouse(p[1], p[2], static_cast<unsigned>(p[0]), f == 'm', buttons_, out.events);
     return Step::kDone;
   }
-  if (marker == '?' && f == 'c') {  // device attributes: class, then the features
-    const std::vector<int> p = Params(body.substr(1));
-    ++replies_.device_attributes;
-    replies_.sixel = std::find(p.begin() + 1, p.end(), 4) != p.end();
-    return Step::kDone;
-  }
-  if (marker == '?' && f == 'S') {  // graphics attributes: item, status 0 (success), values
-    const std::vector<int> p = Params(body.substr(1));
-    // A limit below one is no limit told.
-    const auto limit = [&](std::size_t at) { return std::max(p[at], 0); };
-    if (p.size() >= 3 && p[1] == 0 && p[0] == 1) {
-      replies_.sixel_registers = limit(2);
-      ++replies_.graphics_attributes;
-    }
-    if (p.size() >= 4 && p[1] == 0 && p[0] == 2) {
-      replies_.sixel_max_width = limit(2);
-      replies_.sixel_max_height = limit(3);
-      ++replies_.graphics_attributes;
-    }
-    return Step::kDone;
-  }
-  if (marker == '?' || marker == '>' || marker == '=') return Step::kDone;  // answers: dropped
-  if (body.find_first_of(" !\"#$%&'()*+,-./") != std::string_view::npos) return Step::kDone;
-  std::vector<int> p = Params(body);
+  // Marked sequences are answers (device attributes, graphics attributes,
+  // ...); keys have no intermediate bytes.
+  if (marker == '?' || marker == '>' || marker == '=' ||
+      body.find_first_of(" !\"#$%&'()*+,-./") != std::string_view::npos)
+    return no_key();
+  std::vector<int> p = CsiParameters(body);
   const int p0 = p[0];
   if (f == '~' && p0 == kPasteStartCode && p.size() == 1) {
     in_paste_ = true;
     paste_after_cr_ = false;
     return Step::kDone;
   }
-  if (f == 't') {  // window reports: 6 is the cell size
-    if (p0 == 6 && p.size() >= 3) {
-      ++replies_.cell_sizes;
-      replies_.cell_height = p[1];
-      replies_.cell_width = p[2];
-    }
-    return Step::kDone;
-  }
+  if (f == 't') return no_key();  // window reports, the cell size among them
   unsigned mods = p.size() >= 2 ? ModsFromParam(p[1]) : 0;
   switch (f) {
     case '~':
@@ -552,29 +509,31 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(std::string_view in, bool final_bytes, st
       if (f == '^') mods |= kCtrl;
       if (f == '$') mods |= kShift;
       if (f == '@') mods |= kCtrl | kShift;
-      if (auto k = TildeKey(p0, mods)) out.push_back(Modified(*k, mods));
+      const auto k = TildeKey(p0, mods);
+      if (!k) return no_key();
+      out.events.push_back(Modified(*k, mods));
       return Step::kDone;
     }
     case 'Z':
-      out.push_back(keys::kShiftTab);
+      out.events.push_back(keys::kShiftTab);
       return Step::kDone;
     case 'a':
     case 'b':
     case 'c':
     case 'd': {  // rxvt: Shift with the arrows
       constexpr Named arrows[] = {Named::kUp, Named::kDown, Named::kRight, Named::kLeft};
-      out.push_back(Modified(arrows[f - 'a'], kShift));
+      out.events.push_back(Modified(arrows[f - 'a'], kShift));
       return Step::kDone;
     }
     default:
       break;
   }
-  if (auto k = LetterKey(static_cast<char>(f))) {
-    // Old forms put the modifier first (ESC [ 5 D); CSI R alone with two
-    // parameters would be a cursor report, which we never ask for.
-    if (p.size() == 1 && p0 >= 2) mods = ModsFromParam(p0);
-    out.push_back(Modified(*k, mods));
-  }
+  const auto k = LetterKey(static_cast<char>(f));
+  if (!k) return no_key();
+  // Old forms put the modifier first (ESC [ 5 D); CSI R alone with two
+  // parameters would be a cursor report, which we never ask for.
+  if (p.size() == 1 && p0 >= 2) mods = ModsFromParam(p0);
+  out.events.push_back(Modified(*k, mods));
   return Step::kDone;
 }
 

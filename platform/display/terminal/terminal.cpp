@@ -18,6 +18,7 @@
 
 #include "platform/cp866.h"
 #include "platform/display/frontends.h"
+#include "platform/display/terminal/capabilities.h"
 #include "platform/display/terminal/graphics_form.h"
 #include "platform/display/terminal/graphics_inline.h"
 #include "platform/display/terminal/graphics_kitty.h"
@@ -101,9 +102,7 @@ class TerminalFrontend final : public Frontend {
     input_ = &discard;
     // Answers still on their way would otherwise reach the user's shell.
     if (graphics_.GetTerminal().answers_queries)
-      WaitForReplies(
-          [&] { return decoder_.Replies().device_attributes >= queries_sent_ || input_gone_; },
-          kExitReplyWait);
+      WaitForReplies([&] { return capabilities_.AllAnswered() || input_gone_; }, kExitReplyWait);
     started_ = false;
     if (showing_ == Showing::kGraphics) WriteAll(graphics_.LeaveBytes());
     screen_.Close();
@@ -149,7 +148,7 @@ class TerminalFrontend final : public Frontend {
       if (n > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) arrived |= ReadInput();
       if (decoder_.Pending() && Clock::now() - last_byte_ >= kEscTimeout) {
         events_.clear();
-        decoder_.Flush(events_);
+        decoder_.Flush(events_, &answers_);
         arrived |= Deliver();
       }
       if (GraphicsFrameWaiting()) SendGraphicsFrame();
@@ -184,7 +183,7 @@ class TerminalFrontend final : public Frontend {
     if (n < 0) return false;
     last_byte_ = Clock::now();
     events_.clear();
-    decoder_.Feed(std::span(buf.data(), static_cast<std::size_t>(n)), events_);
+    decoder_.Feed(std::span(buf.data(), static_cast<std::size_t>(n)), events_, &answers_);
     return Deliver();
   }
 
@@ -211,6 +210,8 @@ class TerminalFrontend final : public Frontend {
   }
 
   bool Deliver() {
+    for (const std::string& answer : answers_) capabilities_.Take(answer);
+    answers_.clear();
     NoteReplies();
     bool any = false;
     for (const InputEvent& e : events_) {
@@ -271,13 +272,9 @@ class TerminalFrontend final : public Frontend {
       screen_.Resize();
       // The font may have changed with the window: ask for the cell size again.
       if (graphics_decided_ && graphics_.GetTerminal().kind != GraphicsKind::kBlocks &&
-          !WindowCellSize()) {
-        std::string ask;
-        AppendWrapped(cell_query_wrapping_, kCellSizeQuery, ask);
-        if (graphics_.GetTerminal().kind == GraphicsKind::kSixel)
-          AppendWrapped(cell_query_wrapping_, kSixelLimitsQuery, ask);
-        WriteAll(ask);
-      }
+          !WindowCellSize())
+        WriteAll(Capabilities::CellSizeQuery(cell_query_wrapping_,
+                                             graphics_.GetTerminal().kind == GraphicsKind::kSixel));
       UpdateGraphicsWindow();
       Paint(true);
     }
@@ -389,26 +386,10 @@ class TerminalFrontend final : public Frontend {
     const Multiplexer multiplexer = in_tmux     ? Multiplexer::kTmux
                                     : in_screen ? Multiplexer::kScreen
                                                 : Multiplexer::kNone;
-    std::string ask;
-    if (multiplexer != Multiplexer::kNone) {
-      for (std::string_view q :
-           {kKittyQuery, kVersionQuery, kSixelLimitsQuery, kDeviceAttributesQuery})
-        AppendWrapped(multiplexer, q, ask);
-    } else if (!term.starts_with("linux")) {
-      ask += kKittyQuery;
-      ask += kVersionQuery;
-      ask += kSixelLimitsQuery;
-    }
-    ask += kDeviceAttributesQuery;
-    WriteAll(ask);
-    ++queries_sent_;
-    const int answers = multiplexer != Multiplexer::kNone ? 2 : 1;
-    WaitForReplies(
-        [&] { return decoder_.Replies().device_attributes >= queries_sent_ - 1 + answers; },
-        kQueryWait);
-    const TerminalReplies& r = decoder_.Replies();
-    const bool through = answers == 2 && r.device_attributes >= queries_sent_ + 1;
-    if (through) ++queries_sent_;  // the outer terminal's answer counts too
+    WriteAll(capabilities_.Block(multiplexer, term));
+    WaitForReplies([&] { return capabilities_.BlockAnswered(); }, kQueryWait);
+    const bool through = capabilities_.ThroughMultiplexer();
+    const TerminalReplies& r = capabilities_.Replies();
     GraphicsPresenter::Terminal t = ChooseGraphicsForm(
         {.answered = r.device_attributes > 0,
          .sixel = r.sixel,
@@ -426,10 +407,8 @@ class TerminalFrontend final : public Frontend {
     // the terminal outside is asked instead.
     cell_query_wrapping_ = through ? multiplexer : Multiplexer::kNone;
     if (t.kind != GraphicsKind::kBlocks && !WindowCellSize()) {
-      std::string cell_query;
-      AppendWrapped(cell_query_wrapping_, kCellSizeQuery, cell_query);
-      WriteAll(cell_query);
-      WaitForReplies([&] { return decoder_.Replies().cell_sizes > 0; }, kQueryWait);
+      WriteAll(Capabilities::CellSizeQuery(cell_query_wrapping_, false));
+      WaitForReplies([&] { return capabilities_.CellSizeAnswered(); }, kQueryWait);
     }
     graphics_.SetTerminal(t);
     UpdateGraphicsWindow();
@@ -452,12 +431,12 @@ class TerminalFrontend final : public Frontend {
     int w = 0, h = 0;
     if (auto size = WindowCellSize()) {
       std::tie(w, h) = *size;
-    } else if (decoder_.Replies().cell_sizes > 0) {
-      w = decoder_.Replies().cell_width;
-      h = decoder_.Replies().cell_height;
+    } else if (capabilities_.CellSizeAnswered()) {
+      w = capabilities_.Replies().cell_width;
+      h = capabilities_.Replies().cell_height;
     } else if (graphics_.GetTerminal().kind == GraphicsKind::kSixel) {
       // xterm tells no cell size, but the sixel image as big as its window.
-      const TerminalReplies& r = decoder_.Replies();
+      const TerminalReplies& r = capabilities_.Replies();
       if (auto cell = CellFromSixelArea(r.sixel_max_width, r.sixel_max_height, screen_.Columns(),
                                         screen_.Rows()))
         std::tie(w, h) = *cell;
@@ -466,18 +445,12 @@ class TerminalFrontend final : public Frontend {
   }
 
   void NoteReplies() {
-    const TerminalReplies& r = decoder_.Replies();
-    if (r.device_attributes != attributes_seen_) {
-      attributes_seen_ = r.device_attributes;
-      graphics_.OnReply();
-    }
-    if (r.cell_sizes != cell_sizes_seen_ || r.graphics_attributes != graphics_attributes_seen_) {
-      cell_sizes_seen_ = r.cell_sizes;
-      graphics_attributes_seen_ = r.graphics_attributes;
-      if (graphics_decided_) {
-        graphics_.SetSixelLimits(r.sixel_registers, r.sixel_max_width, r.sixel_max_height);
-        UpdateGraphicsWindow();
-      }
+    const Capabilities::News news = capabilities_.TakeNews();
+    if (news.attributes) graphics_.OnReply();
+    if (news.limits && graphics_decided_) {
+      const TerminalReplies& r = capabilities_.Replies();
+      graphics_.SetSixelLimits(r.sixel_registers, r.sixel_max_width, r.sixel_max_height);
+      UpdateGraphicsWindow();
     }
   }
 
@@ -494,7 +467,7 @@ class TerminalFrontend final : public Frontend {
         graphics_.Frame(frame_->page.Read(), frame_->palette, generation, now);
     if (bytes.empty()) return;
     WriteAll(bytes);
-    if (graphics_.GetTerminal().answers_queries) ++queries_sent_;
+    if (graphics_.GetTerminal().answers_queries) capabilities_.NoteAttributesQuery();
   }
 
   enum class Showing { kNothing, kText, kSmall, kGraphics };
@@ -511,7 +484,9 @@ class TerminalFrontend final : public Frontend {
   TerminalScreen screen_;
   TerminalSignals signals_;
   KeyDecoder decoder_;
+  Capabilities capabilities_;
   std::vector<InputEvent> events_;
+  std::vector<std::string> answers_;
   Clock::time_point last_byte_{};
   unsigned last_buttons_ = 0;
   int mouse_column_ = 1, mouse_row_ = 1;  // the cell of the latest mouse report
@@ -522,8 +497,6 @@ class TerminalFrontend final : public Frontend {
   int small_cols_ = 0, small_rows_ = 0;
   GraphicsPresenter graphics_;
   bool graphics_decided_ = false;
-  int queries_sent_ = 0;  // device attributes queries
-  int attributes_seen_ = 0, cell_sizes_seen_ = 0, graphics_attributes_seen_ = 0;
   // Where the cell size query goes: to the terminal, or through the
   // multiplexer to the terminal outside it.
   Multiplexer cell_query_wrapping_ = Multiplexer::kNone;
