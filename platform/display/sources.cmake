@@ -15,10 +15,13 @@ add_library(display
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_presenter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_sixel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/input_decoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal/input_pump.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/terminal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/text_frame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal/text_painter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/tty_passthrough.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/tty_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal/tty_session.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/tty_signals.cpp
 )
 target_link_libraries(display PUBLIC machine)

@@ -15,17 +15,16 @@
 #include <vector>
 
 #include "platform/display/terminal/input_decoder.h"
+#include "platform/display/terminal/text_cells.h"
 #include "platform/display/terminal/text_colours.h"
 #include "platform/display/terminal/text_frame.h"
 
 namespace pc::term {
 
-class TerminalScreen {
+class TerminalScreen final : public CellScreen {
  public:
   TerminalScreen();
-  ~TerminalScreen();
-  TerminalScreen(const TerminalScreen&) = delete;
-  TerminalScreen& operator=(const TerminalScreen&) = delete;
+  ~TerminalScreen() override;
 
   // Takes the terminal on tty_fd (read and write). False with a message.
   bool Open(int tty_fd, std::string& error);
@@ -42,15 +41,14 @@ class TerminalScreen {
 
   // Follows the device's current size.
   void Resize();
-  int Columns() const;
-  int Rows() const;
+  int Columns() const override;
+  int Rows() const override;
 
-  // 0-based cell; the glyph of a CP866 character in the PC attribute.
-  void Put(int column, int row, std::uint8_t cp866, std::uint8_t attr);
-  // UTF-8 text from a 0-based cell, cut at the right edge.
-  void PutText(int column, int row, std::string_view utf8, std::uint8_t attr);
-  void Clear(std::uint8_t attr);
-  void SetCursor(CursorShape shape, int column, int row);
+  // The cells (text_cells.h).
+  void Put(int column, int row, std::uint8_t cp866, std::uint8_t attr) override;
+  void PutText(int column, int row, std::string_view utf8, std::uint8_t attr) override;
+  void Clear(std::uint8_t attr) override;
+  void SetCursor(CursorShape shape, int column, int row) override;
   // Mouse reports (any motion, SGR form) on or off.
   void SetMouseReporting(bool on);
   // Bracketed paste (pasted text between ESC [ 200 ~ and ESC [ 201 ~) on or off.
