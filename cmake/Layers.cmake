@@ -4,8 +4,10 @@
 # chain of links) a target that kvaliks_never() forbids it, or when an
 # include goes against the layers (CheckProgramIncludes.cmake).
 #
-# Ranks: machine 0; display and tui 1; graphics 2; the runner and the
-# programs' libraries 3; the programs, tools, tests and benchmarks above.
+# Ranks: machine 0; display and tui 1; graphics, the terminal's graphics
+# page (terminal_graphics) and the runner 2; the runner with the terminal's
+# graphics (graphics_runner) and the programs' libraries 3; the programs,
+# tools, tests and benchmarks above.
 set_property(GLOBAL PROPERTY KVALIKS_LAYERS "")
 set_property(GLOBAL PROPERTY KVALIKS_NEVER "")
 

@@ -7,6 +7,7 @@
 
 #include "platform/display/frontends.h"
 #include "platform/display/headless/headless.h"
+#include "platform/display/terminal/graphics_screen.h"
 #include "platform/dos/system.h"
 #include "platform/input/mouse.h"
 #include "platform/machine.h"
@@ -74,7 +75,7 @@ ProgramResult RunProgramOn(Frontend& frontend, std::vector<std::string> args, Pr
   return result;
 }
 
-int RunProgram(int argc, char** argv, ProgramEntry entry) {
+int RunProgram(int argc, char** argv, ProgramEntry entry, TerminalGraphicsMaker graphics) {
   std::vector<std::string> args(argv, argv + argc);
   std::vector<std::string> problems;
   SettingsMap merged = LoadSettings(problems);
@@ -86,7 +87,8 @@ int RunProgram(int argc, char** argv, ProgramEntry entry) {
   TheProcess().settings = std::move(merged);
   std::unique_ptr<Frontend> frontend;
   if (settings.display == "terminal") {
-    frontend = MakeTerminalFrontend(settings.graphics, settings.graphics_scale);
+    frontend = MakeTerminalFrontend(graphics ? graphics(settings.graphics, settings.graphics_scale)
+                                             : nullptr);
   } else if (settings.display == "headless") {
     frontend = MakeHeadlessFrontend();
   } else if (settings.display == "window") {

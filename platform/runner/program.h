@@ -5,12 +5,17 @@
 // (and tests and tools that run programs) link the runner.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/frontend.h"
 
 namespace pc {
+
+namespace term {
+class GraphicsScreen;
+}
 
 using ProgramEntry = void (*)();
 
@@ -19,12 +24,18 @@ struct ProgramResult {
   std::string error_report;  // the run-time error report, if any
 };
 
+// Makes the terminal's graphics page from KVALIKS_GRAPHICS and
+// KVALIKS_GRAPHICS_SCALE, for a program that shows graphics
+// (graphics_program.h hands it in).
+using TerminalGraphicsMaker = std::unique_ptr<term::GraphicsScreen> (*)(
+    const std::string& graphics_setting, const std::string& scale_setting);
+
 // For main(): reads the settings once (settings.h), picks the front-end
 // named by KVALIKS_DISPLAY (terminal by default; headless; window where it
 // can be loaded), installs the mouse driver as KVALIKS_MOUSE says (not for
 // headless runs, which have no mouse), and runs the entry. Prints the error
-// report on stderr.
-int RunProgram(int argc, char** argv, ProgramEntry entry);
+// report on stderr. Without `graphics` the terminal shows no graphics page.
+int RunProgram(int argc, char** argv, ProgramEntry entry, TerminalGraphicsMaker graphics = nullptr);
 
 // Runs the entry on the given front-end with the given command line
 // (args[0] is the program's name). The machine is used as it is; callers

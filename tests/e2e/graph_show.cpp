@@ -22,7 +22,7 @@
 #include "platform/graph/graph.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
-#include "platform/runner/program.h"
+#include "platform/runner/graphics_program.h"
 #include "platform/text/video.h"
 
 namespace {
@@ -156,5 +156,5 @@ void GraphShowMain() {
 }
 
 int main(int argc, char** argv) {
-  return pc::RunProgram(argc, argv, GraphShowMain);
+  return pc::RunGraphicsProgram(argc, argv, GraphShowMain);
 }

@@ -19,4 +19,4 @@ kvaliks_gtest(terminal_unit_tests
   ${CMAKE_CURRENT_LIST_DIR}/terminal/passthrough_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/image_stream_reader.cpp)
 find_package(PNG REQUIRED)
-target_link_libraries(terminal_unit_tests PRIVATE display libsixel_reference PNG::PNG)
+target_link_libraries(terminal_unit_tests PRIVATE terminal_graphics libsixel_reference PNG::PNG)

@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "platform/display/terminal/graphics_presenter.h"
+#include "platform/display/terminal/graphics_screen.h"
 
 namespace pc::term {
 
@@ -38,13 +39,6 @@ struct GraphicsReplies {
   // Inside a multiplexer: the answers above are the outer terminal's, through
   // its passthrough (false: the multiplexer's own, or none).
   bool through_multiplexer = false;
-};
-
-struct TerminalEnvironment {
-  bool in_tmux = false;    // TMUX is set
-  bool in_screen = false;  // STY is set, or TERM is screen...
-  std::string_view term;   // TERM
-  ColourDepth depth = ColourDepth::k256;
 };
 
 GraphicsPresenter::Terminal ChooseGraphicsForm(const GraphicsReplies& replies,

@@ -6,13 +6,11 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
-#include <tuple>
 #include <utility>
 
 #include "platform/display/frontends.h"
 #include "platform/display/terminal/capabilities.h"
-#include "platform/display/terminal/graphics_form.h"
-#include "platform/display/terminal/graphics_presenter.h"
+#include "platform/display/terminal/graphics_screen.h"
 #include "platform/display/terminal/input_pump.h"
 #include "platform/display/terminal/text_painter.h"
 #include "platform/display/terminal/tty_passthrough.h"
@@ -39,8 +37,9 @@ class DiscardInput final : public InputSink {
 
 class TerminalFrontend final : public Frontend, private PagePointer {
  public:
-  TerminalFrontend(std::optional<GraphicsKind> graphics_setting, GraphicsScale scale)
-      : graphics_setting_(graphics_setting), graphics_scale_(scale) {}
+  // Graphics on `graphics`, or on none when it is null.
+  explicit TerminalFrontend(std::unique_ptr<GraphicsScreen> graphics)
+      : graphics_(graphics ? std::move(graphics) : NoGraphics()) {}
   ~TerminalFrontend() override { Stop(); }
 
   bool Start(const DisplayFrame& frame, InputSink& input, std::string& error) override {
@@ -57,10 +56,10 @@ class TerminalFrontend final : public Frontend, private PagePointer {
     DiscardInput discard;
     const Call call(*this, nullptr, discard);
     // Answers still on their way would otherwise reach the user's shell.
-    if (graphics_.GetTerminal().answers_queries)
+    if (graphics_->AnswersQueries())
       WaitForReplies([&] { return capabilities_.AllAnswered(); }, kExitReplyWait);
     started_ = false;
-    if (graphics_shown_) session_.Write(graphics_.LeaveBytes());
+    if (graphics_shown_) session_.Write(graphics_->LeaveBytes());
     session_.Close();
   }
 
@@ -84,8 +83,8 @@ class TerminalFrontend final : public Frontend, private PagePointer {
       if (const auto due = pump_.FlushDue())
         wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(*due - now));
       if (GraphicsFrameWaiting())
-        wait =
-            std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(graphics_.UntilReady(now)));
+        wait = std::min(wait,
+                        std::chrono::ceil<std::chrono::milliseconds>(graphics_->UntilReady(now)));
       if (wait.count() < 0) wait = std::chrono::milliseconds(0);
       std::array<pollfd, 2> fds{
           {{session_.WakeFd(), POLLIN, 0}, {pump_.InputGone() ? -1 : session_.Fd(), POLLIN, 0}}};
@@ -134,16 +133,16 @@ class TerminalFrontend final : public Frontend, private PagePointer {
   // Where the pump delivers: over graphics, mouse reports land on the page.
   InputPump::Target Target() { return {*input_, frame_ && frame_->graphics ? this : nullptr}; }
   std::pair<int, int> PixelAt(int column, int row) const override {
-    return graphics_.PixelAt(column, row, frame_->page.width, frame_->page.height);
+    return graphics_->PixelAt(column, row, frame_->page.width, frame_->page.height);
   }
 
   // After the pump: what the terminal answered reaches the graphics screen.
   bool Pumped(bool arrived) {
     const Capabilities::News news = capabilities_.TakeNews();
-    if (news.attributes) graphics_.OnReply();
+    if (news.attributes) graphics_->OnReply();
     if (news.limits && graphics_decided_) {
       const TerminalReplies& r = capabilities_.Replies();
-      graphics_.SetSixelLimits(r.sixel_registers, r.sixel_max_width, r.sixel_max_height);
+      graphics_->SetSixelLimits(r.sixel_registers, r.sixel_max_width, r.sixel_max_height);
       UpdateGraphicsWindow();
     }
     return arrived;
@@ -166,7 +165,7 @@ class TerminalFrontend final : public Frontend, private PagePointer {
 
   void FollowSignals() {
     if (session_.TakeSuspend()) {
-      if (graphics_shown_) session_.Write(graphics_.LeaveBytes());
+      if (graphics_shown_) session_.Write(graphics_->LeaveBytes());
       session_.GiveBack();
       session_.StopUntilContinued();
       session_.TakeBack();
@@ -179,10 +178,8 @@ class TerminalFrontend final : public Frontend, private PagePointer {
     if (session_.TakeResize()) {
       session_.FollowSize();
       // The font may have changed with the window: ask for the cell size again.
-      const GraphicsKind kind = graphics_.GetTerminal().kind;
-      if (graphics_decided_ && kind != GraphicsKind::kBlocks && !WindowCellSize())
-        session_.Write(
-            Capabilities::CellSizeQuery(cell_query_wrapping_, kind == GraphicsKind::kSixel));
+      if (graphics_decided_ && graphics_->PlacesImages() && !WindowCellSize())
+        session_.Write(Capabilities::CellSizeQuery(cell_query_wrapping_, graphics_->ShowsSixel()));
       UpdateGraphicsWindow();
       Paint(true);
     }
@@ -209,7 +206,7 @@ class TerminalFrontend final : public Frontend, private PagePointer {
     session_.SetBracketedPaste(true);
   }
 
-  // The visual graphics page (graphics_presenter.h). The text screen behind it
+  // The visual graphics page (graphics_screen.h). The text screen behind it
   // is cleared once; frames follow when the page changes and the pacing lets
   // them, here or from WaitInput.
   void PaintGraphics(bool full) {
@@ -219,7 +216,7 @@ class TerminalFrontend final : public Frontend, private PagePointer {
       graphics_shown_ = true;
       painter_.Blank();
       screen.Update();
-      graphics_.Invalidate();
+      graphics_->Invalidate();
     }
     if (!graphics_decided_) DecideGraphics();
     SendGraphicsFrame();
@@ -228,7 +225,7 @@ class TerminalFrontend final : public Frontend, private PagePointer {
   // The picture goes: kitty images are deleted (clearing the text leaves
   // them), the others go with the cleared text.
   void LeaveGraphics() {
-    session_.Write(graphics_.LeaveBytes());
+    session_.Write(graphics_->LeaveBytes());
     session_.Screen().Repaint();  // clears the picture away
     graphics_shown_ = false;
   }
@@ -257,34 +254,23 @@ class TerminalFrontend final : public Frontend, private PagePointer {
     session_.Write(capabilities_.Block(multiplexer, term));
     WaitForReplies([&] { return capabilities_.BlockAnswered(); }, kQueryWait);
     const bool through = capabilities_.ThroughMultiplexer();
-    const TerminalReplies& r = capabilities_.Replies();
-    GraphicsPresenter::Terminal t = ChooseGraphicsForm({.answered = r.device_attributes > 0,
-                                                        .sixel = r.sixel,
-                                                        .kitty = r.kitty,
-                                                        .version = r.version,
-                                                        .through_multiplexer = through},
-                                                       graphics_setting_,
-                                                       {.in_tmux = in_tmux,
-                                                        .in_screen = in_screen,
-                                                        .term = term,
-                                                        .depth = session_.Screen().Depth()});
-    t.scale = graphics_scale_;
-    t.sixel_registers = r.sixel_registers;
-    t.sixel_max_width = r.sixel_max_width;
-    t.sixel_max_height = r.sixel_max_height;
+    graphics_->Choose(capabilities_.Replies(), through,
+                      {.in_tmux = in_tmux,
+                       .in_screen = in_screen,
+                       .term = term,
+                       .depth = session_.Screen().Depth()});
     // Seen through a multiplexer, the device's pixel size is the
     // multiplexer's guess (tmux says 16 x 32 a cell when it does not know):
     // the terminal outside is asked instead.
     cell_query_wrapping_ = through ? multiplexer : Multiplexer::kNone;
-    if (t.kind != GraphicsKind::kBlocks && !WindowCellSize()) {
+    if (graphics_->PlacesImages() && !WindowCellSize()) {
       session_.Write(Capabilities::CellSizeQuery(cell_query_wrapping_, false));
       WaitForReplies([&] { return capabilities_.CellSizeAnswered(); }, kQueryWait);
     }
-    graphics_.SetTerminal(t);
     UpdateGraphicsWindow();
     // Kitty images outlive the text, sixel display mode is set with the
     // first image: a crash or signal takes them away too.
-    session_.SetRestoreBytes(graphics_.RestoreBytes());
+    session_.SetRestoreBytes(graphics_->RestoreBytes());
   }
 
   // A cell's size in pixels from the device, when it tells.
@@ -293,41 +279,31 @@ class TerminalFrontend final : public Frontend, private PagePointer {
     return session_.DeviceCellSize();
   }
 
+  // The window and its cell as the device or the terminal told it.
   void UpdateGraphicsWindow() {
     const TerminalScreen& screen = session_.Screen();
-    int w = 0, h = 0;
-    if (auto size = WindowCellSize()) {
-      std::tie(w, h) = *size;
-    } else if (capabilities_.CellSizeAnswered()) {
-      w = capabilities_.Replies().cell_width;
-      h = capabilities_.Replies().cell_height;
-    } else if (graphics_.GetTerminal().kind == GraphicsKind::kSixel) {
-      // xterm tells no cell size, but the sixel image as big as its window.
-      const TerminalReplies& r = capabilities_.Replies();
-      if (auto cell = CellFromSixelArea(r.sixel_max_width, r.sixel_max_height, screen.Columns(),
-                                        screen.Rows()))
-        std::tie(w, h) = *cell;
-    }
-    graphics_.SetWindow(screen.Columns(), screen.Rows(), w, h);
+    std::optional<std::pair<int, int>> cell = WindowCellSize();
+    if (!cell && capabilities_.CellSizeAnswered())
+      cell = {capabilities_.Replies().cell_width, capabilities_.Replies().cell_height};
+    graphics_->SetWindow(screen.Columns(), screen.Rows(), cell);
   }
 
   bool GraphicsFrameWaiting() const {
-    return graphics_shown_ && frame_->graphics && graphics_.Wanted(frame_->page_generation);
+    return graphics_shown_ && frame_->graphics && graphics_->Wanted(frame_->page_generation);
   }
 
   void SendGraphicsFrame() {
-    const std::uint64_t generation = frame_->page_generation;
     const auto now = Clock::now();
-    if (!graphics_.Wanted(generation) || !graphics_.Ready(now)) return;
-    const std::string bytes =
-        graphics_.Frame(frame_->page.Read(), frame_->palette, generation, now);
+    if (!graphics_->Wanted(frame_->page_generation) ||
+        graphics_->UntilReady(now) > Clock::duration::zero())
+      return;
+    const std::string bytes = graphics_->Frame(*frame_, now);
     if (bytes.empty()) return;
     session_.Write(bytes);
-    if (graphics_.GetTerminal().answers_queries) capabilities_.NoteAttributesQuery();
+    if (graphics_->AnswersQueries()) capabilities_.NoteAttributesQuery();
   }
 
-  std::optional<GraphicsKind> graphics_setting_;
-  GraphicsScale graphics_scale_;
+  std::unique_ptr<GraphicsScreen> graphics_;
   const DisplayFrame* frame_ = nullptr;  // of the call at work
   InputSink* input_ = nullptr;
   bool started_ = false;
@@ -337,7 +313,6 @@ class TerminalFrontend final : public Frontend, private PagePointer {
   InputPump pump_{capabilities_};
   TextPainter painter_{session_.Screen()};
   bool graphics_shown_ = false;
-  GraphicsPresenter graphics_;
   bool graphics_decided_ = false;
   // Where the cell size query goes: to the terminal, or through the
   // multiplexer to the terminal outside it.
@@ -350,10 +325,8 @@ class TerminalFrontend final : public Frontend, private PagePointer {
 
 namespace pc {
 
-std::unique_ptr<Frontend> MakeTerminalFrontend(const std::string& graphics_setting,
-                                               const std::string& scale_setting) {
-  return std::make_unique<term::TerminalFrontend>(term::GraphicsSetting(graphics_setting.c_str()),
-                                                  term::GraphicsScaleSetting(scale_setting));
+std::unique_ptr<Frontend> MakeTerminalFrontend(std::unique_ptr<term::GraphicsScreen> graphics) {
+  return std::make_unique<term::TerminalFrontend>(std::move(graphics));
 }
 
 }  // namespace pc
