@@ -4,6 +4,7 @@
 # tty session on a pseudo-terminal of the test's own.
 kvaliks_gtest(terminal_unit_tests
   ${CMAKE_CURRENT_LIST_DIR}/terminal/capabilities_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_screen_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/input_pump_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/text_painter_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/tty_session_test.cpp
