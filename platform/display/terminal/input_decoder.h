@@ -1,7 +1,8 @@
 // Terminal input decoding: the bytes a terminal sends for keys and mouse
-// reports, turned into BIOS key pairs and mouse button changes. No I/O: the
-// terminal front-end feeds it what it reads; tests and the fuzz target feed it
-// bytes directly.
+// reports, turned into BIOS key pairs and mouse button changes. No I/O and
+// no clock: the input pump (input_pump.h) feeds it what it reads and says
+// when a pause has passed; tests and the fuzz target feed it bytes
+// directly.
 //
 // Understood, whatever TERM says:
 // - UTF-8 characters, taken to CP866 (characters CP866 lacks are dropped, and

@@ -6,7 +6,7 @@
 // off (Ctrl-S, Ctrl-Q and Ctrl-C arrive as characters), the alternate screen,
 // keypad mode, the colour pairs of text_colours.h. Drawing goes into
 // ncurses' picture of the screen; Update() sends only what changed. Input is
-// not read here: the front-end reads the device itself (input_decoder.h).
+// not read here: the input pump reads the device itself (input_pump.h).
 #pragma once
 
 #include <memory>

@@ -89,7 +89,8 @@ bool Raw(const termios& t) {
 class TtySessionTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(pty_.Ok()); }
-  testsupport::ScopedEnv term_{"TERM", "xterm"};
+  // xterm-256color: with 8 colours ncurses keeps a colour pair it never frees.
+  testsupport::ScopedEnv term_{"TERM", "xterm-256color"};
   Pty pty_;
 };
 
@@ -142,14 +143,19 @@ TEST_F(TtySessionTest, WithoutATerminalOpenFailsWithAMessage) {
     EXPECT_NE(error.find("KVALIKS_DISPLAY=headless"), std::string::npos) << error;
     EXPECT_EQ(session.Fd(), -1);
   }
-  // An unknown terminal type leaves the modes as they were.
+  // A terminal of no known type is refused before anything is changed.
   const termios before = pty_.Modes();
-  testsupport::ScopedEnv unknown("TERM", "no-such-terminal-type");
+  struct sigaction earlier {};
+  sigaction(SIGWINCH, nullptr, &earlier);
+  testsupport::ScopedEnv no_term("TERM", std::nullopt);
   TtySession session;
   std::string error;
   EXPECT_FALSE(session.Open(error, pty_.Name()));
-  EXPECT_NE(error.find("no-such-terminal-type"), std::string::npos) << error;
+  EXPECT_NE(error.find("TERM"), std::string::npos) << error;
   EXPECT_TRUE(SameModes(pty_.Modes(), before));
+  struct sigaction now {};
+  sigaction(SIGWINCH, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, earlier.sa_handler) << "the handlers put back";
 }
 
 TEST_F(TtySessionTest, TheSignalsAreOursWhileTheTerminalIsHeld) {
