@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/display/terminal/terminal_frame.h"
-#include "platform/display/terminal/terminal_keys.h"
+#include "platform/display/terminal/input_decoder.h"
+#include "platform/display/terminal/text_frame.h"
 #include "platform/machine.h"
 
 namespace {
@@ -36,10 +36,10 @@ BENCHMARK(BM_DecodeMixedInput);
 // with what is shown.
 void BM_ComposeAndCompareFrame(benchmark::State& state) {
   pc::ResetMachine();
-  pc::term::TextFrame shown = pc::term::ComposeTextFrame(pc::TheHardware());
+  pc::term::TextFrame shown = pc::term::ComposeTextFrame(pc::FrameOf(pc::TheHardware()));
   for (auto _ : state) {
     pc::TheHardware().video[160 * 12 + 40] ^= 1;
-    pc::term::TextFrame now = pc::term::ComposeTextFrame(pc::TheHardware());
+    pc::term::TextFrame now = pc::term::ComposeTextFrame(pc::FrameOf(pc::TheHardware()));
     int changed = 0;
     for (std::size_t i = 0; i < now.cells.size(); ++i) changed += now.cells[i] != shown.cells[i];
     benchmark::DoNotOptimize(changed);

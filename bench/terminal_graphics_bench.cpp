@@ -17,8 +17,8 @@
 
 #include "graphics/picture.h"
 #include "graphics/toolkit.h"
-#include "platform/display/terminal/terminal_graphics.h"
-#include "platform/display/terminal/terminal_sixel.h"
+#include "platform/display/terminal/graphics_presenter.h"
+#include "platform/display/terminal/graphics_sixel.h"
 #include "platform/dos/clock.h"
 #include "platform/graph/ega.h"
 #include "platform/graph/graph.h"

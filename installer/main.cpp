@@ -1,6 +1,6 @@
 #include "installer/installer.h"
-#include "platform/runner/program.h"
+#include "platform/runner/graphics_program.h"
 
 int main(int argc, char** argv) {
-  return pc::RunProgram(argc, argv, installer::InstallerMain);
+  return pc::RunGraphicsProgram(argc, argv, installer::InstallerMain);
 }

@@ -3,16 +3,16 @@
 // of platform/poll.h, through the process's hook (Process::frontend); the
 // display fills it in. The libraries never see it.
 //
-// A front-end is an adapter: it is given the hardware to show and an input
-// sink to feed, and needs nothing else of the machine, so that it can be
-// driven with a hardware state and a sink of a test's own.
+// A front-end is an adapter: it is handed the frame record to show
+// (platform/frame.h) and an input sink to feed, and reads nothing else of the
+// machine, so that it can be driven with a frame and a sink of a test's own.
 #pragma once
 
 #include <chrono>
 #include <string>
 
+#include "platform/frame.h"
 #include "platform/input/keys.h"
-#include "platform/machine.h"
 
 namespace pc {
 
@@ -49,17 +49,19 @@ class Frontend {
   Frontend& operator=(const Frontend&) = delete;
 
   // Takes the device (terminal modes, alternate screen, ...) and shows the
-  // hardware. Returns false with a message when it cannot.
-  virtual bool Start(const Hardware& hardware, InputSink& input, std::string& error) = 0;
+  // frame. Returns false with a message when it cannot.
+  virtual bool Start(const DisplayFrame& frame, InputSink& input, std::string& error) = 0;
   // Gives the device back as it was found. Called once on every way out;
   // must be safe to call again.
   virtual void Stop() = 0;
-  // Shows the hardware's current state; sends only what changed. Input that
-  // arrived meanwhile may be gathered into the sink.
-  virtual void Present(const Hardware& hardware, InputSink& input) = 0;
+  // Shows the frame; sends only what changed since the last one shown.
+  // Input that arrived meanwhile may be gathered into the sink.
+  virtual void Present(const DisplayFrame& frame, InputSink& input) = 0;
   // Gathers input into the sink (keys, mouse changes), waiting up to timeout
-  // for the first arrival. 0 means look and return.
-  virtual void WaitInput(const Hardware& hardware, InputSink& input,
+  // for the first arrival. 0 means look and return. The frame is the
+  // machine's state meanwhile, for what the wait shows (a blink, a paced
+  // picture) and for placing the mouse.
+  virtual void WaitInput(const DisplayFrame& frame, InputSink& input,
                          std::chrono::milliseconds timeout) = 0;
   // The speaker: frequency and duration. The platform waits the duration.
   virtual void Tone(unsigned frequency_hz, unsigned duration_ms) = 0;
@@ -68,5 +70,11 @@ class Frontend {
   // leave them readable on the user's screen.
   virtual void LeaveText(const std::string& /*rows*/) {}
 };
+
+// Stands in while nothing shows the machine (the process's hook is never
+// empty): it shows nothing, gathers nothing and sounds nothing, and its
+// waits return at once, so that no time passes on the virtual clock while
+// a program polls with nobody to type.
+Frontend& NullFrontend();
 
 }  // namespace pc

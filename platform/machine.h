@@ -11,8 +11,8 @@
 // fault of the caller, reported and stopped at once.
 //
 // Libraries reach this state only through the service headers (text/, input/,
-// dos/). A front-end is given the hardware to draw and an input sink to feed
-// (platform/frontend.h).
+// dos/). A front-end is given the frame record of the hardware (FrameOf,
+// platform/frame.h) and an input sink to feed (platform/frontend.h).
 #pragma once
 
 #include <array>
@@ -27,18 +27,18 @@
 #include <vector>
 
 #include "platform/dos/host_error.h"
+#include "platform/frame.h"
 #include "platform/graph/state.h"
 
 namespace pc {
 
 class Frontend;
+Frontend& NullFrontend();  // platform/frontend.h
 
 // Text video memory from B800:0000 to the end of the page segment (B800:7FFF):
-// eight 4 KB pages. Page 0 is what the screen shows.
+// eight 4 KB pages. Page 0 is what the screen shows (kColumns x kRows cells,
+// platform/frame.h).
 inline constexpr std::size_t kTextMemorySize = 0x8000;
-inline constexpr int kColumns = 80;
-inline constexpr int kRows = 25;
-inline constexpr std::size_t kBytesPerRow = 160;
 
 struct ToneEvent {
   unsigned frequency_hz;
@@ -123,9 +123,9 @@ struct Process {
   std::size_t heap_limit = 400 * 1024;
 
   // The presenting hook: set by the runner for the length of a run, filled
-  // in by a front-end (platform/frontend.h). Not owned; nullptr while nothing
-  // shows the machine.
-  Frontend* frontend = nullptr;
+  // in by a front-end (platform/frontend.h). Not owned; never null: the null
+  // front-end while nothing shows the machine.
+  Frontend* frontend = &NullFrontend();
 
   // The merged settings (platform/runner/settings.h), handed over by the
   // runner once at start; nullopt when nothing was, and then the DOS layer
@@ -146,6 +146,11 @@ struct Process {
 inline std::uint64_t DisplayGeneration(const Hardware& m) {
   return m.video_generation + m.graph.ega.generation;
 }
+
+// What a front-end shows of the hardware (platform/frame.h): its text page,
+// cursor, pointer, mode, visual page and palette. The page views the
+// hardware's planes.
+DisplayFrame FrameOf(const Hardware& hardware);
 
 // The three parts together.
 struct Machine {

@@ -5,7 +5,6 @@
 #include <csignal>
 #include <ctime>
 
-#include "platform/dos/clock.h"
 #include "platform/dos/system.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
@@ -37,17 +36,15 @@ int StopRequested() {
 }
 
 void PresentNow() {
-  Frontend* frontend = TheProcess().frontend;
-  if (!frontend) return;
   const Hardware& hw = TheHardware();
-  frontend->Present(hw, MachineInput());
+  TheProcess().frontend->Present(FrameOf(hw), MachineInput());
   PresentSchedule& s = ThePresentSchedule();
   s.presented_generation = DisplayGeneration(hw);
   s.last_present = std::chrono::steady_clock::now();
 }
 
 void SpeakerTone(unsigned frequency_hz, unsigned duration_ms) {
-  if (Frontend* frontend = TheProcess().frontend) frontend->Tone(frequency_hz, duration_ms);
+  TheProcess().frontend->Tone(frequency_hz, duration_ms);
 }
 
 std::uint64_t PollTick() {
@@ -93,21 +90,19 @@ void HaltIfStopRequested() {
 void NoteOutput() {
   PresentSchedule& s = ThePresentSchedule();
   s.output_since_key_test = true;
-  if (!TheProcess().frontend || s.presented_generation == DisplayGeneration(TheHardware())) return;
+  if (s.presented_generation == DisplayGeneration(TheHardware())) return;
   if (OutputPresentDue(s)) PresentNow();
 }
 
 void StopPoint() {
-  if (TheProcess().frontend && OutputPresentDue(ThePresentSchedule())) PresentNow();
+  if (OutputPresentDue(ThePresentSchedule())) PresentNow();
   if (g_stop_signal.load(std::memory_order_relaxed) != 0 ||
       g_close_requested.load(std::memory_order_relaxed))
     HaltIfStopRequested();
 }
 
 void WaitForInput(std::chrono::milliseconds timeout) {
-  if (Frontend* frontend = TheProcess().frontend)
-    frontend->WaitInput(TheHardware(), MachineInput(), timeout);
-  if (TheHardware().virtual_clock && timeout.count() > 0) AdvanceVirtualClock(timeout.count());
+  TheProcess().frontend->WaitInput(FrameOf(TheHardware()), MachineInput(), timeout);
 }
 
 void PollInput(PollKind kind, bool nothing_waiting) {
@@ -116,7 +111,6 @@ void PollInput(PollKind kind, bool nothing_waiting) {
   if (kind == PollKind::kKeyTest || kind == PollKind::kKeyWait || kind == PollKind::kDelay)
     ++m.poll_tick;
   if (m.presented_generation != DisplayGeneration(TheHardware())) PresentNow();
-  if (!TheProcess().frontend) return;
   if (kind == PollKind::kMouseQuery) return;
   if (kind == PollKind::kKeyWait) {
     WaitForInput(kIdleWait);

@@ -1,5 +1,5 @@
 // What each signal means to a program on our machine, for the front-ends,
-// which install the handlers: terminal_signals.h for the terminal, and
+// which install the handlers: tty_signals.h for the terminal, and
 // StopSignals below for the window and for headless runs of the programs.
 //
 // - Stop: the program is asked to stop at its next input poll or stop point

@@ -54,7 +54,7 @@ constexpr int WrapWord(int v) {
 }
 
 int ScreenHeight();  // 350 in mode 1, 200 in mode 0
-inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenWidth = kPageWidth;
 
 // Pixels of the active page; off-screen points are skipped (Plot) or read as
 // 0 (Peek).

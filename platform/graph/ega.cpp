@@ -112,14 +112,15 @@ void SetPaletteRegister(int colour, std::uint8_t value) {
   ++Ega().generation;
 }
 
-Rgb PaletteRgb(int colour) {
-  const std::uint8_t v = Ega().palette[colour & 15];
-  // rgbRGB: bits 2, 1, 0 are the strong red, green, blue (AAh), bits 5, 4, 3
-  // the weak ones (55h).
-  auto level = [v](int strong, int weak) {
-    return static_cast<std::uint8_t>(((v >> strong) & 1) * 0xAA + ((v >> weak) & 1) * 0x55);
+Rgb PaletteColour(std::uint8_t value) {
+  auto level = [value](int strong, int weak) {
+    return static_cast<std::uint8_t>(((value >> strong) & 1) * 0xAA + ((value >> weak) & 1) * 0x55);
   };
   return {level(2, 5), level(1, 4), level(0, 3)};
+}
+
+Rgb PaletteRgb(int colour) {
+  return PaletteColour(Ega().palette[colour & 15]);
 }
 
 void RestoreDriverRegisters() {

@@ -28,6 +28,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/pixels.h"
+
 namespace pc {
 
 inline constexpr std::size_t kPlaneSize = 0x10000;
@@ -77,31 +79,11 @@ void WriteDisplayMemory(std::uint32_t offset, std::uint8_t value);
 
 // Palette register (0..15) to a 6-bit colour; RGB of a colour number.
 void SetPaletteRegister(int colour, std::uint8_t value);
-struct Rgb {
-  std::uint8_t r, g, b;
-};
+// The colour of a palette register's 6-bit value (rgbRGB: bits 2, 1, 0 the
+// strong red, green and blue, bits 5, 4, 3 the weak ones), and of a colour
+// number through the palette.
+Rgb PaletteColour(std::uint8_t value);
 Rgb PaletteRgb(int colour);
-
-// The PC's 16 standard colours: the text mode's, and the graphics palette's
-// after a mode set.
-inline constexpr std::array<Rgb, 16> kStandardColours = {{
-    {0x00, 0x00, 0x00},
-    {0x00, 0x00, 0xAA},
-    {0x00, 0xAA, 0x00},
-    {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00},
-    {0xAA, 0x00, 0xAA},
-    {0xAA, 0x55, 0x00},
-    {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55},
-    {0x55, 0x55, 0xFF},
-    {0x55, 0xFF, 0x55},
-    {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55},
-    {0xFF, 0x55, 0xFF},
-    {0xFF, 0xFF, 0x55},
-    {0xFF, 0xFF, 0xFF},
-}};
 
 // The adapter's registers back at the values the graphics driver leaves them
 // in (write mode 0, no set/reset, replace, bit mask FFh, map mask 0Fh, read

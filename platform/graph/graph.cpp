@@ -67,7 +67,7 @@ bool BeginDrawing() {
 }
 
 int ScreenHeight() {
-  return Lib().mode == kEgaLo ? 200 : 350;
+  return PageHeight(Lib());
 }
 
 void PassStopPoint() {
@@ -164,7 +164,7 @@ int GetMaxColor() {
 }
 
 std::uint32_t PageOffset(int page) {
-  return static_cast<std::uint32_t>(page) * 16384u * static_cast<std::uint32_t>(Lib().mode + 1);
+  return PageStart(Lib(), page);
 }
 
 void SetActivePage(int page) {

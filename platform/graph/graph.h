@@ -207,13 +207,9 @@ inline constexpr std::uint64_t kStopPointWork = 1 << 16;
 
 // --- Headless ------------------------------------------------------------------
 
-// The colour numbers of a page, one byte a pixel, rows top to bottom (640 x
-// 350 in mode 1): for front-ends and the PNG writer.
-struct PageImage {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> pixels;
-};
+// The colour numbers of a page (PageImage, platform/pixels.h): for tests,
+// tools and the PNG writer. Front-ends read the visual page from their frame
+// record (platform/frame.h).
 PageImage ReadPageImage(int page);
 PageImage ReadVisualPage();
 // WriteVisualPagePng, for tests and tools: platform/graph/page_png.h.

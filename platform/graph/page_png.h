@@ -1,5 +1,5 @@
 // The visual page as a PNG file, for tests and tools. A library of its own
-// (page_png), so that the programs never load libpng.
+// (page_png), which no program links.
 #pragma once
 
 #include <string>

@@ -20,8 +20,8 @@ target_sources(machine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/page_image.cpp
   ${bitmap_font_table}
 )
-# The visual page as a PNG file, for tests and tools only: the programs that
-# link the machine alone never load libpng.
+# The visual page as a PNG file, for tests and tools only: no program links
+# it.
 find_package(PNG REQUIRED)
 add_library(page_png ${CMAKE_CURRENT_LIST_DIR}/page_png.cpp)
 target_link_libraries(page_png PUBLIC machine PRIVATE PNG::PNG)

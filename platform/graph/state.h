@@ -55,4 +55,13 @@ struct GraphState {
   GraphLibState lib;
 };
 
+// The size of the mode's pages, and where a page starts in every plane.
+inline constexpr int kPageWidth = 640;
+constexpr int PageHeight(const GraphLibState& lib) {
+  return lib.mode == 0 ? 200 : 350;  // mode 0 is 640 x 200, mode 1 640 x 350
+}
+constexpr std::uint32_t PageStart(const GraphLibState& lib, int page) {
+  return static_cast<std::uint32_t>(page) * 16384u * static_cast<std::uint32_t>(lib.mode + 1);
+}
+
 }  // namespace pc

@@ -1,6 +1,5 @@
 #include "platform/input/keyboard.h"
 
-#include "platform/dos/clock.h"
 #include "platform/machine.h"
 #include "platform/poll.h"
 
@@ -69,20 +68,6 @@ void PokeBiosWord(std::uint16_t offset, std::uint16_t value) {
   if (offset >= d.size() - 1) return;
   d[offset] = static_cast<std::uint8_t>(value & 0xFF);
   d[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-bool BiosPushKey(std::uint8_t character, std::uint8_t scan) {
-  std::uint16_t tail = Sane(PeekBiosWord(kTail));
-  std::uint16_t next = Next(tail);
-  if (next == Sane(PeekBiosWord(kHead))) {
-    Tone(440, 20);  // the BIOS beeps at a full buffer
-    return false;
-  }
-  auto& d = TheHardware().bios_data;
-  d[tail] = character;
-  d[tail + 1] = scan;
-  PokeBiosWord(kTail, next);
-  return true;
 }
 
 bool TypeKey(BiosKey key) {

@@ -35,9 +35,7 @@ std::size_t PendingKeyCount();
 // does; the BIOS buffer itself is left to its pointers.
 void DiscardPendingKeys();
 
-// Stores a key as the BIOS does, straight into the buffer. False (and a beep)
-// when the buffer is full.
-bool BiosPushKey(std::uint8_t character, std::uint8_t scan);
+// Keys in the BIOS buffer.
 int BiosKeysWaiting();
 
 // Words of the BIOS data area at segment 0040h (offsets 00h-FEh; others give

@@ -3,6 +3,7 @@
 #include "platform/frontend.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
+#include "platform/machine.h"
 
 namespace pc {
 

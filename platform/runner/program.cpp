@@ -7,6 +7,7 @@
 
 #include "platform/display/frontends.h"
 #include "platform/display/headless/headless.h"
+#include "platform/display/terminal/graphics_screen.h"
 #include "platform/dos/system.h"
 #include "platform/input/mouse.h"
 #include "platform/machine.h"
@@ -52,7 +53,7 @@ ProgramResult RunProgramOn(Frontend& frontend, std::vector<std::string> args, Pr
   process.exit_text.clear();
   ProgramResult result;
   std::string error;
-  if (!frontend.Start(m, MachineInput(), error)) {
+  if (!frontend.Start(FrameOf(m), MachineInput(), error)) {
     result.exit_code = 1;
     result.error_report = error;
     return result;
@@ -69,7 +70,7 @@ ProgramResult RunProgramOn(Frontend& frontend, std::vector<std::string> args, Pr
     result.error_report = std::string("Internal error: ") + e.what();
   }
   PresentNow();
-  process.frontend = nullptr;
+  process.frontend = &NullFrontend();
   frontend.Stop();
   frontend.LeaveText(LeftoverRows(start_page, m.video));
   result.exit_text = std::move(process.exit_text);
@@ -77,7 +78,7 @@ ProgramResult RunProgramOn(Frontend& frontend, std::vector<std::string> args, Pr
   return result;
 }
 
-int RunProgram(int argc, char** argv, ProgramEntry entry) {
+int RunProgram(int argc, char** argv, ProgramEntry entry, TerminalGraphicsMaker graphics) {
   ResetMachine();
   std::vector<std::string> args(argv, argv + argc);
   std::vector<std::string> problems;
@@ -90,7 +91,8 @@ int RunProgram(int argc, char** argv, ProgramEntry entry) {
   TheProcess().settings = std::move(merged);
   std::unique_ptr<Frontend> frontend;
   if (settings.display == "terminal") {
-    frontend = MakeTerminalFrontend(settings.graphics, settings.graphics_scale);
+    frontend = MakeTerminalFrontend(graphics ? graphics(settings.graphics, settings.graphics_scale)
+                                             : nullptr);
   } else if (settings.display == "headless") {
     frontend = MakeHeadlessFrontend();
   } else if (settings.display == "window") {

@@ -111,11 +111,11 @@ class ScenarioScript final : public HeadlessScript {
   bool Done() const override { return next_ >= scenario_.steps.size(); }
   std::size_t StepsDone() const { return next_; }
 
-  void RunSteps(const Hardware& hardware, InputSink& input) override {
+  void RunSteps(const DisplayFrame& frame, InputSink& input) override {
     while (!Done()) {
       Scenario::Step& step = *scenario_.steps[next_];
       bool gives_input = false;
-      if (!Try(step, hardware, input, gives_input)) return;
+      if (!Try(step, frame, input, gives_input)) return;
       ++next_;
       started_ = false;
       if (gives_input) return;
@@ -123,19 +123,19 @@ class ScenarioScript final : public HeadlessScript {
   }
 
  private:
-  [[noreturn]] static void Fail(const Hardware& hardware, const std::string& why) {
-    throw ProgramHalt{kScenarioFailed, why + "\nScreen:\n" + CaptureScreen(hardware).Dump()};
+  [[noreturn]] static void Fail(const DisplayFrame& frame, const std::string& why) {
+    throw ProgramHalt{kScenarioFailed, why + "\nScreen:\n" + CaptureScreen(frame).Dump()};
   }
 
-  bool Try(Scenario::Step& step, const Hardware& hardware, InputSink& input, bool& gives_input) {
+  bool Try(Scenario::Step& step, const DisplayFrame& frame, InputSink& input, bool& gives_input) {
     if (!started_) {
       started_ = true;
       started_at_ = ClockMs();
     }
     if (auto* w = std::get_if<WaitText>(&step.what)) {
-      if (CaptureScreen(hardware).Contains(w->text)) return true;
+      if (CaptureScreen(frame).Contains(w->text)) return true;
       if (ClockMs() - started_at_ > w->timeout.count())
-        Fail(hardware, "Timed out waiting for \"" + w->text + "\"");
+        Fail(frame, "Timed out waiting for \"" + w->text + "\"");
       return false;
     }
     if (auto* k = std::get_if<PushKeys>(&step.what)) {

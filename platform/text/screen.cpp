@@ -43,17 +43,17 @@ bool Screen::Contains(std::string_view utf8) const {
   return false;
 }
 
-Screen CaptureScreen(const Hardware& m) {
+Screen CaptureScreen(const DisplayFrame& frame) {
   Screen s;
-  std::copy_n(m.video.begin(), s.cells.size(), s.cells.begin());
-  s.cursor_column = m.cursor_col + 1;
-  s.cursor_row = m.cursor_row + 1;
-  s.cursor_visible = (m.cursor_start & 0x20) == 0;
+  std::copy_n(frame.text.begin(), s.cells.size(), s.cells.begin());
+  s.cursor_column = frame.cursor.column + 1;
+  s.cursor_row = frame.cursor.row + 1;
+  s.cursor_visible = (frame.cursor.start_line & 0x20) == 0;
   return s;
 }
 
 Screen CaptureScreen() {
-  return CaptureScreen(TheHardware());
+  return CaptureScreen(FrameOf(TheHardware()));
 }
 
 }  // namespace pc

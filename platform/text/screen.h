@@ -27,7 +27,8 @@ struct Screen {
   bool Contains(std::string_view utf8) const;
 };
 
-Screen CaptureScreen(const Hardware& hardware);
+// Of a frame record's text page and cursor.
+Screen CaptureScreen(const DisplayFrame& frame);
 // Of the machine's own hardware.
 Screen CaptureScreen();
 

@@ -23,7 +23,7 @@
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
 #include "platform/machine.h"
-#include "platform/runner/program.h"
+#include "platform/runner/graphics_program.h"
 #include "platform/text/video.h"
 
 namespace {
@@ -157,5 +157,5 @@ void GraphShowMain() {
 }
 
 int main(int argc, char** argv) {
-  return pc::RunProgram(argc, argv, GraphShowMain);
+  return pc::RunGraphicsProgram(argc, argv, GraphShowMain);
 }

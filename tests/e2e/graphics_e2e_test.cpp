@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/terminal/terminal_colours.h"
+#include "platform/display/terminal/text_colours.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch.h"

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/display/terminal/terminal_colours.h"
+#include "platform/display/terminal/text_colours.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/desktop_file.h"
 #include "tests/support/files.h"

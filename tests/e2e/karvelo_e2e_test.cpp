@@ -190,6 +190,21 @@ TEST_F(KarveloE2E, SigtermAtTheMenuEndsWithTheTerminalBack) {
   EXPECT_TRUE(s->State().canonical);
 }
 
+// Karvelo shows no graphics, so it loads no image library: at its menu no
+// PNG library (nor SDL, nor zlib through them) is mapped into it.
+TEST_F(KarveloE2E, AtItsMenuNoImageLibraryIsLoaded) {
+  PathFile("x\r\n\r\n");
+  auto s = Start({"a:"});
+  ASSERT_TRUE(MainScreen(*s)) << s->Dump();
+  const std::string maps = ReadBytes(fs::path("/proc") / std::to_string(s->Pid()) / "maps");
+  ASSERT_NE(maps.find("libncursesw"), std::string::npos) << "the maps of Karvelo itself";
+  for (const char* library : {"libpng", "libz.so", "libSDL2"})
+    EXPECT_EQ(maps.find(library), std::string::npos) << library << " in\n" << maps;
+  s->Signal(SIGTERM);
+  auto exit = s->WaitExit();
+  ASSERT_TRUE(exit && exit->exited) << s->Dump();
+}
+
 }  // namespace
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/cp866.h"
-#include "platform/display/terminal/terminal_colours.h"
+#include "platform/display/terminal/text_colours.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/scratch.h"
 

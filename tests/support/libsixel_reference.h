@@ -1,5 +1,5 @@
 // The graphics page through libsixel's encoder: the reference that our own
-// sixel encoder (platform/display/terminal/terminal_sixel.h) is checked and
+// sixel encoder (platform/display/terminal/graphics_sixel.h) is checked and
 // measured against. For tests and benchmarks only; the programs never load
 // libsixel.
 #pragma once

@@ -20,7 +20,7 @@ using namespace tui;
 namespace keys = pc::keys;
 
 void Push(pc::BiosKey key) {
-  ASSERT_TRUE(pc::BiosPushKey(key.character, key.scan));
+  ASSERT_TRUE(pc::TypeKey(key));
 }
 
 class Events : public ::testing::Test {

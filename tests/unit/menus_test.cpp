@@ -57,7 +57,7 @@ class Menus : public ::testing::Test {
     pc::MouseInstallDriver(true);
     InitTextUi();
   }
-  static void Push(pc::BiosKey key) { pc::BiosPushKey(key.character, key.scan); }
+  static void Push(pc::BiosKey key) { pc::TypeKey(key); }
   static void Click(int column, int row) {
     pc::MouseQueueChangeAtCell(column, row, 1);
     pc::MouseQueueChangeAtCell(column, row, 0);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "platform/dos/clock.h"
 #include "platform/dos/system.h"
 #include "platform/input/keyboard.h"
@@ -70,9 +73,11 @@ TEST_F(Platform, InkAboveFifteenSetsBlink) {
 }
 
 TEST_F(Platform, KeyboardBufferHoldsFifteenKeys) {
-  for (int i = 0; i < 15; ++i) EXPECT_TRUE(BiosPushKey(static_cast<std::uint8_t>('a' + i), 0));
-  EXPECT_FALSE(BiosPushKey('z', 0));
+  for (int i = 0; i < 15; ++i) EXPECT_TRUE(TypeKey({static_cast<std::uint8_t>('a' + i), 0}));
+  EXPECT_EQ(PendingKeyCount(), 0u);
+  TypeKey({'z', 0});  // no room in the buffer: it waits behind it
   EXPECT_EQ(BiosKeysWaiting(), 15);
+  EXPECT_EQ(PendingKeyCount(), 1u);
   EXPECT_EQ(ReadKey(), 'a');
   // Head = tail empties the buffer, as a program that flushes it does.
   PokeBiosWord(0x1C, PeekBiosWord(0x1A));
@@ -80,8 +85,8 @@ TEST_F(Platform, KeyboardBufferHoldsFifteenKeys) {
 }
 
 TEST_F(Platform, ReadKeyGivesZeroThenTheScanCode) {
-  BiosPushKey(0, 72);
-  BiosPushKey(0xE0, 0x22);  // a typed 'р' is a character, not a prefix
+  TypeKey({0, 72});
+  TypeKey({0xE0, 0x22});  // a typed 'р' is a character, not a prefix
   EXPECT_TRUE(KeyPressed());
   EXPECT_EQ(ReadKey(), 0);
   EXPECT_TRUE(KeyPressed());
@@ -142,6 +147,110 @@ TEST_F(Platform, VirtualClockMovesWithDelaysOnly) {
   EXPECT_EQ(t.hour, 0);
   EXPECT_EQ(t.minute, 0);
   EXPECT_EQ(t.second, 0);
+}
+
+// With no front-end attached the null one stands in: polls show nothing and
+// wait for nothing, so on the virtual clock only delays move time, however
+// tightly a program polls.
+TEST_F(Platform, WithoutAFrontEndPollsPassNoTime) {
+  UseVirtualClock(10, 0, 0);
+  const std::int64_t start = ClockMs();
+  for (int i = 0; i < 100; ++i) EXPECT_FALSE(KeyPressed());
+  MouseInstallDriver(true);
+  for (int i = 0; i < 10; ++i) MouseDriverQuery();
+  EXPECT_EQ(ClockMs(), start);
+  TypeKey(keys::kEnter);
+  EXPECT_EQ(ReadKey(), keys::kEnter.character);
+  Delay(50);
+  EXPECT_EQ(ClockMs(), start + 50);
+}
+
+// The frame record shows the page the adapter shows, which need not be the
+// one drawn on, at its mode's size, in the colours its palette registers
+// give.
+TEST_F(Platform, FrameRecordShowsTheVisualPageInThePalettesColours) {
+  struct Case {
+    const char* name;
+    int mode, visual_page;
+    int height;
+    std::uint32_t offset;  // where the visual page starts in the planes
+  } cases[] = {
+      {"mode 1, page 0", 1, 0, 350, 0},
+      {"mode 1, page 1", 1, 1, 350, 32768},
+      {"mode 0, page 3", 0, 3, 200, 49152},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetMachine();
+    Hardware& m = TheHardware();
+    m.graphics_active = true;
+    m.graph.lib.mode = c.mode;
+    m.graph.lib.visual_page = c.visual_page;
+    m.graph.lib.active_page = 0;
+    auto& planes = m.graph.ega.planes;
+    planes[0][c.offset] = 0x80;              // pixel (0, 0): colour 1
+    planes[1][c.offset + 1] = 0x01;          // pixel (15, 0): colour 2
+    planes[3][c.offset + 80 + 79] = 0x01;    // pixel (639, 1): colour 8
+    if (c.offset != 0) planes[2][0] = 0xFF;  // the page drawn on, not shown
+    m.graph.ega.palette[2] = 0x3F;           // colour 2 shows white
+    const DisplayFrame f = FrameOf(m);
+    EXPECT_TRUE(f.graphics);
+    const PageImage page = f.page.Read();
+    ASSERT_EQ(page.width, 640);
+    ASSERT_EQ(page.height, c.height);
+    ASSERT_EQ(page.pixels.size(), 640u * static_cast<std::size_t>(c.height));
+    EXPECT_EQ(page.pixels[0], 1);
+    EXPECT_EQ(page.pixels[1], 0);
+    EXPECT_EQ(page.pixels[15], 2);
+    EXPECT_EQ(page.pixels[640 + 639], 8);
+    EXPECT_EQ(std::count(page.pixels.begin(), page.pixels.end(), 0), page.pixels.size() - 3);
+    const Rgb white = f.palette[2], brown = f.palette[6], blue = f.palette[1];
+    EXPECT_EQ((std::array{white.r, white.g, white.b}),
+              (std::array<std::uint8_t, 3>{255, 255, 255}));
+    EXPECT_EQ((std::array{brown.r, brown.g, brown.b}),
+              (std::array<std::uint8_t, 3>{0xAA, 0x55, 0}));
+    EXPECT_EQ((std::array{blue.r, blue.g, blue.b}), (std::array<std::uint8_t, 3>{0, 0, 0xAA}));
+  }
+}
+
+// The text page, the cursor and the driver's pointer as the machine holds
+// them; the pointer shows only while the driver is installed and shows it.
+TEST_F(Platform, FrameRecordHoldsTheTextPageCursorAndPointer) {
+  Hardware& m = TheHardware();
+  PokeVideo(CellOffset(80, 25), 'z');
+  PokeVideo(CellOffset(80, 25) + 1, 0x4E);
+  PokeVideo(kRows * kBytesPerRow, 'p');  // page 1: not shown
+  m.cursor_col = 79;
+  m.cursor_row = 24;
+  m.cursor_start = 0x20;
+  m.mouse.x = 16;
+  m.mouse.y = 24;
+  DisplayFrame f = FrameOf(m);
+  EXPECT_EQ(f.Character(79, 24), 'z');
+  EXPECT_EQ(f.Attribute(79, 24), 0x4E);
+  EXPECT_EQ(f.Character(0, 0), ' ');
+  EXPECT_EQ(f.text.size(), 4000u);
+  EXPECT_EQ(f.cursor.column, 79);
+  EXPECT_EQ(f.cursor.row, 24);
+  EXPECT_EQ(f.cursor.start_line, 0x20);
+  EXPECT_FALSE(f.graphics);
+  struct Case {
+    bool installed;
+    int show_counter;
+    bool shown;
+  } cases[] = {{false, 0, false}, {true, -1, false}, {true, 0, true}, {true, 1, false}};
+  for (const Case& c : cases) {
+    m.mouse.installed = c.installed;
+    m.mouse.show_counter = c.show_counter;
+    f = FrameOf(m);
+    EXPECT_EQ(f.pointer.shown, c.shown) << c.installed << " " << c.show_counter;
+    EXPECT_EQ(f.pointer.x, 16);
+    EXPECT_EQ(f.pointer.y, 24);
+  }
+  const std::uint64_t before = f.generation;
+  PokeVideo(0, 'a');
+  EXPECT_NE(FrameOf(m).generation, before);
+  EXPECT_EQ(FrameOf(m).page_generation, f.page_generation);
 }
 
 void WriteAndWaitForKey() {

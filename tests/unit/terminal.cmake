@@ -1,7 +1,13 @@
-# The terminal front-end's pure parts, no terminal needed: the key decoder
-# and bracketed paste, colours, the composed frame, the graphics screen as
-# sixel images and block characters.
+# The terminal front-end's parts: the key decoder and bracketed paste, the
+# capabilities and their replies, the input pump, the text painter,
+# colours, the composed frame, the graphics screen in every form, and the
+# tty session on a pseudo-terminal of the test's own.
 kvaliks_gtest(terminal_unit_tests
+  ${CMAKE_CURRENT_LIST_DIR}/terminal/capabilities_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_screen_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal/input_pump_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal/text_painter_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal/tty_session_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/terminal_keys_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/terminal_paste_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/terminal_frame_test.cpp
@@ -14,4 +20,4 @@ kvaliks_gtest(terminal_unit_tests
   ${CMAKE_CURRENT_LIST_DIR}/terminal/passthrough_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/image_stream_reader.cpp)
 find_package(PNG REQUIRED)
-target_link_libraries(terminal_unit_tests PRIVATE display libsixel_reference PNG::PNG)
+target_link_libraries(terminal_unit_tests PRIVATE terminal_graphics libsixel_reference PNG::PNG)

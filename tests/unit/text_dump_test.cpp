@@ -34,7 +34,7 @@ class TextDump : public ::testing::Test {
   }
   std::string Dump() const { return testsupport::ReadBytes(dir_ / "scr"); }
   static KeyCode PressCtrlS() {
-    pc::BiosPushKey(pc::keys::kCtrlS.character, pc::keys::kCtrlS.scan);
+    pc::TypeKey(pc::keys::kCtrlS);
     return GetEvent();
   }
 

@@ -14,7 +14,7 @@ namespace {
 constexpr std::int64_t kGraceMs = 100;
 }  // namespace
 
-bool HeadlessFrontend::Start(const Hardware&, InputSink&, std::string&) {
+bool HeadlessFrontend::Start(const DisplayFrame&, InputSink&, std::string&) {
   if (print_at_end_) stop_signals_.Install();
   return true;
 }
@@ -23,9 +23,9 @@ void HeadlessFrontend::Stop() {
   stop_signals_.Uninstall();
 }
 
-void HeadlessFrontend::Present(const Hardware&, InputSink&) {}
+void HeadlessFrontend::Present(const DisplayFrame&, InputSink&) {}
 
-void HeadlessFrontend::WaitInput(const Hardware& hardware, InputSink& input,
+void HeadlessFrontend::WaitInput(const DisplayFrame& frame, InputSink& input,
                                  std::chrono::milliseconds timeout) {
   // Time passes for a program that polls without waiting, so that every
   // wait on the virtual clock ends.
@@ -33,19 +33,21 @@ void HeadlessFrontend::WaitInput(const Hardware& hardware, InputSink& input,
   // The run ends at a wait that begins with every step done and every key
   // and click taken by the program.
   const bool finished = Done() && !input.KeysWaiting() && !input.MouseChangesWaiting();
-  if (script_) script_->RunSteps(hardware, input);
+  if (script_) script_->RunSteps(frame, input);
   if (!finished) {
     finished_at_ = -1;
   } else if (finished_at_ < 0) {
     finished_at_ = ClockMs();
   } else if (ClockMs() - finished_at_ >= kGraceMs) {
-    End(hardware);
+    End(frame);
   }
+  // The wait itself: on the virtual clock it takes no real time.
+  if (timeout.count() > 0 && ClockIsVirtual()) AdvanceVirtualClock(timeout.count());
 }
 
-void HeadlessFrontend::End(const Hardware& hardware) {
+void HeadlessFrontend::End(const DisplayFrame& frame) {
   if (print_at_end_) {
-    std::fputs(CaptureScreen(hardware).Dump().c_str(), stdout);
+    std::fputs(CaptureScreen(frame).Dump().c_str(), stdout);
     throw ProgramHalt{0, {}};
   }
   throw ProgramHalt{kScenarioEnded, {}};

@@ -1,8 +1,9 @@
 // The headless front-end: no device. Nothing is shown; input comes from a
 // script, whose steps run one after another at every present and input poll,
-// on the virtual clock. Tests write their scripts as scenarios
-// (platform/runner/scenario.h); a real binary run with KVALIKS_DISPLAY=headless
-// has none.
+// on the virtual clock: a wait for input passes its time there at once (a
+// look without waiting passes 1 ms, so that every wait ends). Tests write
+// their scripts as scenarios (platform/runner/scenario.h); a real binary run
+// with KVALIKS_DISPLAY=headless has none.
 //
 // When the steps are used up and the program has taken every key and click,
 // it runs on for 100 ms of virtual time (idle polls advance it); if it is
@@ -34,7 +35,7 @@ class HeadlessScript {
   virtual bool Done() const = 0;
   // Runs steps until one has to wait for the program (or for virtual time),
   // or has given input. May end the run by throwing ProgramHalt.
-  virtual void RunSteps(const Hardware& hardware, InputSink& input) = 0;
+  virtual void RunSteps(const DisplayFrame& frame, InputSink& input) = 0;
 };
 
 class HeadlessFrontend final : public Frontend {
@@ -46,17 +47,17 @@ class HeadlessFrontend final : public Frontend {
   HeadlessFrontend(HeadlessScript* script, bool print_at_end)
       : script_(script), print_at_end_(print_at_end) {}
 
-  bool Start(const Hardware& hardware, InputSink& input, std::string& error) override;
+  bool Start(const DisplayFrame& frame, InputSink& input, std::string& error) override;
   void Stop() override;
-  void Present(const Hardware& hardware, InputSink& input) override;
-  void WaitInput(const Hardware& hardware, InputSink& input,
+  void Present(const DisplayFrame& frame, InputSink& input) override;
+  void WaitInput(const DisplayFrame& frame, InputSink& input,
                  std::chrono::milliseconds timeout) override;
   void Tone(unsigned, unsigned) override {}
 
   bool Done() const { return !script_ || script_->Done(); }
 
  private:
-  [[noreturn]] void End(const Hardware& hardware);
+  [[noreturn]] void End(const DisplayFrame& frame);
 
   HeadlessScript* script_;
   bool print_at_end_;

@@ -1,6 +1,6 @@
 #include "platform/display/terminal/graphics_form.h"
 
-#include "platform/display/terminal/terminal_inline_image.h"
+#include "platform/display/terminal/graphics_inline.h"
 
 namespace pc::term {
 

@@ -12,7 +12,7 @@
 //   3. sixel images (its device attributes list 4): drawn where the cursor
 //      is, as big as their pixels;
 //   4. block characters, which every terminal shows.
-// - Inside tmux or GNU screen (passthrough.h): where the terminal outside
+// - Inside tmux or GNU screen (tty_passthrough.h): where the terminal outside
 //   answered through the multiplexer's passthrough, the kitty protocol or
 //   sixel as that terminal offers them, wrapped for the passthrough (inline
 //   images are not wrapped: sixel or blocks instead); otherwise sixel where
@@ -26,7 +26,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/display/terminal/terminal_graphics.h"
+#include "platform/display/terminal/graphics_presenter.h"
+#include "platform/display/terminal/graphics_screen.h"
 
 namespace pc::term {
 
@@ -38,13 +39,6 @@ struct GraphicsReplies {
   // Inside a multiplexer: the answers above are the outer terminal's, through
   // its passthrough (false: the multiplexer's own, or none).
   bool through_multiplexer = false;
-};
-
-struct TerminalEnvironment {
-  bool in_tmux = false;    // TMUX is set
-  bool in_screen = false;  // STY is set, or TERM is screen...
-  std::string_view term;   // TERM
-  ColourDepth depth = ColourDepth::k256;
 };
 
 GraphicsPresenter::Terminal ChooseGraphicsForm(const GraphicsReplies& replies,

@@ -1,49 +1,22 @@
 #include "platform/display/terminal/terminal.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <array>
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string_view>
-#include <tuple>
 #include <utility>
 
-#include "platform/cp866.h"
 #include "platform/display/frontends.h"
-#include "platform/display/terminal/graphics_form.h"
-#include "platform/display/terminal/passthrough.h"
-#include "platform/display/terminal/terminal_frame.h"
-#include "platform/display/terminal/terminal_graphics.h"
-#include "platform/display/terminal/terminal_inline_image.h"
-#include "platform/display/terminal/terminal_keys.h"
-#include "platform/display/terminal/terminal_kitty.h"
-#include "platform/display/terminal/terminal_screen.h"
-#include "platform/display/terminal/terminal_signals.h"
-#include "platform/graph/graph.h"
-#include "platform/machine.h"
-#include "platform/poll.h"
+#include "platform/display/terminal/capabilities.h"
+#include "platform/display/terminal/graphics_screen.h"
+#include "platform/display/terminal/input_pump.h"
+#include "platform/display/terminal/text_painter.h"
+#include "platform/display/terminal/tty_passthrough.h"
+#include "platform/display/terminal/tty_session.h"
 
 namespace pc::term {
-
-std::vector<std::string> SmallTerminalMessage(int columns, int rows) {
-  // Appended piece by piece: "(" + std::to_string(...) trips GCC 12's
-  // -Wrestrict false positive (GCC bug 105329) in optimised builds.
-  std::string size = "(";
-  size += std::to_string(columns);
-  size += " x ";
-  size += std::to_string(rows);
-  size += ')';
-  return {"Окно терминала мало для программы.", "Увеличьте его до 80 x 25.",
-          "The terminal window is too small.", "Please make it at least 80 x 25.", std::move(size)};
-}
 
 namespace {
 
@@ -62,36 +35,17 @@ class DiscardInput final : public InputSink {
   bool KeysWaiting() const override { return false; }
 };
 
-class TerminalFrontend final : public Frontend {
+class TerminalFrontend final : public Frontend, private PagePointer {
  public:
-  TerminalFrontend(std::optional<GraphicsKind> graphics_setting, GraphicsScale scale)
-      : graphics_setting_(graphics_setting), graphics_scale_(scale) {}
-  ~TerminalFrontend() override {
-    Stop();
-    if (fd_ >= 0) close(fd_);
-  }
+  // Graphics on `graphics`, or on none when it is null.
+  explicit TerminalFrontend(std::unique_ptr<GraphicsScreen> graphics)
+      : graphics_(graphics ? std::move(graphics) : NoGraphics()) {}
+  ~TerminalFrontend() override { Stop(); }
 
-  bool Start(const Hardware& hardware, InputSink& input, std::string& error) override {
-    Use(hardware, input);
-    fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0 || tcgetattr(fd_, &saved_modes_) != 0) {
-      error = std::string("No terminal to run in (/dev/tty: ") + std::strerror(errno) +
-              "). Start the program in a terminal, or set KVALIKS_DISPLAY=headless.";
-      if (fd_ >= 0) close(fd_);
-      fd_ = -1;
-      return false;
-    }
-    if (!signals_.Install(fd_, saved_modes_)) {
-      error = std::string("Cannot watch signals: ") + std::strerror(errno) + ".";
-      return false;
-    }
-    if (!screen_.Open(fd_, error)) {
-      signals_.Uninstall();
-      tcsetattr(fd_, TCSANOW, &saved_modes_);
-      return false;
-    }
-    signals_.SetRestoreBytes(screen_.RestoreBytes());
-    decoder_ = KeyDecoder(screen_.TerminfoKeys());
+  bool Start(const DisplayFrame& frame, InputSink& input, std::string& error) override {
+    const Call call(*this, &frame, input);
+    if (!session_.Open(error)) return false;
+    pump_.UseKeys(session_.TerminfoKeys());
     started_ = true;
     Paint(true);
     return true;
@@ -100,255 +54,169 @@ class TerminalFrontend final : public Frontend {
   void Stop() override {
     if (!started_) return;
     DiscardInput discard;
-    input_ = &discard;
+    const Call call(*this, nullptr, discard);
     // Answers still on their way would otherwise reach the user's shell.
-    if (graphics_.GetTerminal().answers_queries)
-      WaitForReplies(
-          [&] { return decoder_.Replies().device_attributes >= queries_sent_ || input_gone_; },
-          kExitReplyWait);
+    if (graphics_->AnswersQueries())
+      WaitForReplies([&] { return capabilities_.AllAnswered(); }, kExitReplyWait);
     started_ = false;
-    if (showing_ == Showing::kGraphics) WriteAll(graphics_.LeaveBytes());
-    screen_.Close();
-    tcsetattr(fd_, TCSADRAIN, &saved_modes_);
-    signals_.Uninstall();
-    input_ = nullptr;
+    if (graphics_shown_) session_.Write(graphics_->LeaveBytes());
+    session_.Close();
   }
 
-  void Present(const Hardware& hardware, InputSink& input) override {
+  void Present(const DisplayFrame& frame, InputSink& input) override {
     if (!started_) return;
-    Use(hardware, input);
-    HandleSignals();
+    const Call call(*this, &frame, input);
+    FollowSignals();
     Paint(false);
   }
 
-  void WaitInput(const Hardware& hardware, InputSink& input,
+  void WaitInput(const DisplayFrame& frame, InputSink& input,
                  std::chrono::milliseconds timeout) override {
     if (!started_ || in_wait_) return;
-    Use(hardware, input);
+    const Call call(*this, &frame, input);
     in_wait_ = true;
-    HandleSignals();
+    FollowSignals();
     const auto deadline = Clock::now() + timeout;
     for (;;) {
-      auto now = Clock::now();
+      const auto now = Clock::now();
       auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
-      if (decoder_.Pending())
-        wait = std::min(
-            wait, std::chrono::ceil<std::chrono::milliseconds>(last_byte_ + kEscTimeout - now));
+      if (const auto due = pump_.FlushDue())
+        wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(*due - now));
       if (GraphicsFrameWaiting())
-        wait =
-            std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(graphics_.UntilReady(now)));
+        wait = std::min(wait,
+                        std::chrono::ceil<std::chrono::milliseconds>(graphics_->UntilReady(now)));
       if (wait.count() < 0) wait = std::chrono::milliseconds(0);
       std::array<pollfd, 2> fds{
-          {{signals_.WakeFd(), POLLIN, 0}, {input_gone_ ? -1 : fd_, POLLIN, 0}}};
-      int n = poll(fds.data(), fds.size(), static_cast<int>(wait.count()));
+          {{session_.WakeFd(), POLLIN, 0}, {pump_.InputGone() ? -1 : session_.Fd(), POLLIN, 0}}};
+      const int n = poll(fds.data(), fds.size(), static_cast<int>(wait.count()));
       bool arrived = false;
       if (n > 0 && (fds[0].revents & POLLIN)) {
-        signals_.DrainWake();
-        HandleSignals();
+        session_.DrainWake();
+        FollowSignals();
         arrived = true;  // a stop request takes effect at the program's next poll
       }
-      if (n > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) arrived |= ReadInput();
-      if (decoder_.Pending() && Clock::now() - last_byte_ >= kEscTimeout) {
-        events_.clear();
-        decoder_.Flush(events_);
-        arrived |= Deliver();
-      }
+      if (n > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
+        arrived |= Pumped(pump_.Read(session_.Fd(), Clock::now(), Target()));
+      arrived |= Pumped(pump_.Tick(Clock::now(), Target()));
       if (GraphicsFrameWaiting()) SendGraphicsFrame();
       if (arrived || Clock::now() >= deadline) break;
     }
     in_wait_ = false;
   }
 
-  void Tone(unsigned, unsigned) override { screen_.Bell(); }
+  void Tone(unsigned, unsigned) override { session_.Bell(); }
 
-  void LeaveText(const std::string& rows) override { WriteAll(rows); }
+  void LeaveText(const std::string& rows) override { session_.Write(rows); }
 
  private:
   using Clock = std::chrono::steady_clock;
 
-  // The hardware to show and the sink to feed, as given by the latest call.
-  void Use(const Hardware& hardware, InputSink& input) {
-    hw_ = &hardware;
-    input_ = &input;
-  }
-
-  // Reads what the terminal sent; true when keys or mouse changes came of it.
-  bool ReadInput() {
-    std::array<std::uint8_t, 4096> buf;
-    ssize_t n = read(fd_, buf.data(), buf.size());
-    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
-      // The terminal is gone (hung up): the program stops as at SIGHUP.
-      input_gone_ = true;
-      RequestStop(SIGHUP);
-      return true;
+  // The frame to show and the sink to feed, for the length of one call of
+  // the machine's.
+  class Call {
+   public:
+    Call(TerminalFrontend& f, const DisplayFrame* frame, InputSink& input) : f_(f) {
+      f_.frame_ = frame;
+      f_.input_ = &input;
     }
-    if (n < 0) return false;
-    last_byte_ = Clock::now();
-    events_.clear();
-    decoder_.Feed(std::span(buf.data(), static_cast<std::size_t>(n)), events_);
-    return Deliver();
-  }
-
-  void WriteAll(std::string_view bytes) {
-    while (fd_ >= 0 && !bytes.empty()) {
-      ssize_t n = write(fd_, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      bytes.remove_prefix(static_cast<std::size_t>(n));
+    ~Call() {
+      f_.frame_ = nullptr;
+      f_.input_ = nullptr;
     }
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
+   private:
+    TerminalFrontend& f_;
+  };
+
+  // Where the pump delivers: over graphics, mouse reports land on the page.
+  InputPump::Target Target() { return {*input_, frame_ && frame_->graphics ? this : nullptr}; }
+  std::pair<int, int> PixelAt(int column, int row) const override {
+    return graphics_->PixelAt(column, row, frame_->page.width, frame_->page.height);
   }
 
-  // Reads input (keys go to the BIOS as usual) until `done` or the timeout.
+  // After the pump: what the terminal answered reaches the graphics screen.
+  bool Pumped(bool arrived) {
+    const Capabilities::News news = capabilities_.TakeNews();
+    if (news.attributes) graphics_->OnReply();
+    if (news.limits && graphics_decided_) {
+      const TerminalReplies& r = capabilities_.Replies();
+      graphics_->SetSixelLimits(r.sixel_registers, r.sixel_max_width, r.sixel_max_height);
+      UpdateGraphicsWindow();
+    }
+    return arrived;
+  }
+
+  // Reads input (keys go to the BIOS as usual) until `done`, the timeout or
+  // the device's end.
   template <typename Done>
   void WaitForReplies(Done done, std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
-    while (!done() && !input_gone_) {
+    while (!done() && !pump_.InputGone()) {
       const auto left =
           std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) break;
-      pollfd fd{fd_, POLLIN, 0};
-      if (poll(&fd, 1, static_cast<int>(left)) > 0) ReadInput();
+      pollfd fd{session_.Fd(), POLLIN, 0};
+      if (poll(&fd, 1, static_cast<int>(left)) > 0)
+        Pumped(pump_.Read(session_.Fd(), Clock::now(), Target()));
     }
   }
 
-  bool Deliver() {
-    NoteReplies();
-    bool any = false;
-    for (const InputEvent& e : events_) {
-      if (const auto* k = std::get_if<BiosKey>(&e)) {
-        // Past a full BIOS buffer the key waits in the platform's queue.
-        any |= input_->TypeKey(*k);
-      } else if (const auto* m = std::get_if<MouseReport>(&e)) {
-        if (!input_->MouseInstalled()) continue;
-        // Where the mouse really is; over graphics the driver only gets the
-        // page pixel, which need not be the cell when the text comes back.
-        mouse_column_ = m->column;
-        mouse_row_ = m->row;
-        pointer_after_graphics_ = hw_->graphics_active;
-        // Motion while button changes still wait for the program is left out,
-        // so a burst of motion cannot push a click out of the driver's queue.
-        if (m->buttons == last_buttons_ && input_->MouseChangesWaiting()) continue;
-        if (hw_->graphics_active) {
-          // Driver units are pixels: the page pixel under the cell's middle.
-          const auto [x, y] = graphics_.PixelAt(m->column, m->row, GetMaxX() + 1, GetMaxY() + 1);
-          input_->MouseChange(x, y, m->buttons);
-        } else {
-          input_->MouseChangeAtCell(m->column, m->row, m->buttons);
-        }
-        last_buttons_ = m->buttons;
-        any = true;
-      }
-    }
-    return any;
-  }
-
-  // The mouse moved over graphics, which has ended: the driver's position,
-  // brought from the page's pixels, becomes the cell the mouse is on before
-  // the text screen is drawn, so the pointer shows there at once.
-  void PlacePointerAfterGraphics() {
-    if (!pointer_after_graphics_) return;
-    pointer_after_graphics_ = false;
-    if (input_->MouseInstalled())
-      input_->MouseChangeAtCell(mouse_column_, mouse_row_, last_buttons_);
-  }
-
-  void HandleSignals() {
-    if (signals_.TakeSuspend()) {
-      if (showing_ == Showing::kGraphics) WriteAll(graphics_.LeaveBytes());
-      screen_.Suspend();
-      tcsetattr(fd_, TCSADRAIN, &saved_modes_);
-      signals_.StopSelf();
-      signals_.TakeContinue();
-      screen_.Resume();
+  void FollowSignals() {
+    if (session_.TakeSuspend()) {
+      if (graphics_shown_) session_.Write(graphics_->LeaveBytes());
+      session_.GiveBack();
+      session_.StopUntilContinued();
+      session_.TakeBack();
       Paint(true);
     }
-    if (signals_.TakeContinue()) {  // stopped by SIGSTOP from outside: modes may be lost
-      screen_.Suspend();
-      screen_.Resume();
+    if (session_.TakeContinue()) {  // stopped by SIGSTOP from outside: modes may be lost
+      session_.Reassert();
       Paint(true);
     }
-    if (signals_.TakeResize()) {
-      screen_.Resize();
+    if (session_.TakeResize()) {
+      session_.FollowSize();
       // The font may have changed with the window: ask for the cell size again.
-      if (graphics_decided_ && graphics_.GetTerminal().kind != GraphicsKind::kBlocks &&
-          !WindowCellSize()) {
-        std::string ask;
-        AppendWrapped(cell_query_wrapping_, kCellSizeQuery, ask);
-        if (graphics_.GetTerminal().kind == GraphicsKind::kSixel)
-          AppendWrapped(cell_query_wrapping_, kSixelLimitsQuery, ask);
-        WriteAll(ask);
-      }
+      if (graphics_decided_ && graphics_->PlacesImages() && !WindowCellSize())
+        session_.Write(Capabilities::CellSizeQuery(cell_query_wrapping_, graphics_->ShowsSixel()));
       UpdateGraphicsWindow();
       Paint(true);
     }
   }
 
+  // The frame on the screen: the text page (or the message of a screen too
+  // small), or the graphics page.
   void Paint(bool full) {
-    const Hardware& m = *hw_;
-    if (!m.graphics_active) PlacePointerAfterGraphics();
+    const DisplayFrame& m = *frame_;
+    TerminalScreen& screen = session_.Screen();
+    if (!m.graphics) pump_.PlacePointerAfterGraphics(*input_);
     if (full) {
-      screen_.Repaint();
-      shown_valid_ = false;
+      screen.Repaint();
+      painter_.Invalidate();
     }
-    if (screen_.Columns() < kColumns || screen_.Rows() < kRows) {
-      PaintSmallTerminal();
-    } else if (m.graphics_active) {
-      PaintGraphics(full);
+    if (painter_.TooSmall() || !m.graphics) {
+      if (graphics_shown_) LeaveGraphics();
+      painter_.Paint(m);
     } else {
-      PaintText(ComposeTextFrame(m));
+      PaintGraphics(full);
     }
-    screen_.Update();
-    screen_.SetMouseReporting(input_->MouseInstalled());
-    screen_.SetBracketedPaste(true);
+    screen.Update();
+    session_.SetMouseReporting(input_->MouseInstalled());
+    session_.SetBracketedPaste(true);
   }
 
-  void PaintText(const TextFrame& frame) {
-    if (showing_ != Showing::kText) {
-      if (showing_ == Showing::kGraphics) LeaveGraphics();
-      screen_.Clear(0x07);
-      shown_valid_ = false;
-      showing_ = Showing::kText;
-    }
-    for (int r = 0; r < kRows; ++r) {
-      for (int c = 0; c < kColumns; ++c) {
-        const FrameCell& cell = frame.At(c, r);
-        if (shown_valid_ && shown_.At(c, r) == cell) continue;
-        screen_.Put(c, r, cell.character, cell.attr);
-      }
-    }
-    screen_.SetCursor(frame.cursor, frame.cursor_column, frame.cursor_row);
-    shown_ = frame;
-    shown_valid_ = true;
-  }
-
-  void PaintSmallTerminal() {
-    const int cols = screen_.Columns(), rows = screen_.Rows();
-    if (showing_ == Showing::kSmall && cols == small_cols_ && rows == small_rows_) return;
-    if (showing_ == Showing::kGraphics) LeaveGraphics();
-    showing_ = Showing::kSmall;
-    small_cols_ = cols;
-    small_rows_ = rows;
-    screen_.Clear(0x07);
-    const auto lines = SmallTerminalMessage(cols, rows);
-    int top = std::max(0, (rows - static_cast<int>(lines.size())) / 2);
-    for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < rows; ++i) {
-      int width = static_cast<int>(ShortString::FromUtf8(lines[i]).size());
-      screen_.PutText(std::max(0, (cols - width) / 2), top + static_cast<int>(i), lines[i], 0x07);
-    }
-    screen_.SetCursor(CursorShape::kHidden, 0, 0);
-  }
-
-  // The visual graphics page (terminal_graphics.h). The text screen behind it
+  // The visual graphics page (graphics_screen.h). The text screen behind it
   // is cleared once; frames follow when the page changes and the pacing lets
   // them, here or from WaitInput.
   void PaintGraphics(bool full) {
-    if (showing_ != Showing::kGraphics || full) {
-      if (showing_ != Showing::kGraphics) screen_.Repaint();
-      showing_ = Showing::kGraphics;
-      screen_.Clear(0x07);
-      screen_.SetCursor(CursorShape::kHidden, 0, 0);
-      screen_.Update();
-      graphics_.Invalidate();
+    TerminalScreen& screen = session_.Screen();
+    if (!graphics_shown_ || full) {
+      if (!graphics_shown_) screen.Repaint();
+      graphics_shown_ = true;
+      painter_.Blank();
+      screen.Update();
+      graphics_->Invalidate();
     }
     if (!graphics_decided_) DecideGraphics();
     SendGraphicsFrame();
@@ -357,27 +225,21 @@ class TerminalFrontend final : public Frontend {
   // The picture goes: kitty images are deleted (clearing the text leaves
   // them), the others go with the cleared text.
   void LeaveGraphics() {
-    WriteAll(graphics_.LeaveBytes());
-    screen_.Repaint();  // clears the picture away
+    session_.Write(graphics_->LeaveBytes());
+    session_.Screen().Repaint();  // clears the picture away
+    graphics_shown_ = false;
   }
 
   // Asks the terminal what it can show, once, when graphics first appears,
-  // so that programs without graphics never send a query. One write: the
-  // kitty graphics query, XTVERSION, the device attributes last; terminals
-  // answer in order, so the last answer means the others are in (or never
-  // come), and only a terminal that answers nothing costs the whole wait.
-  // The Linux console prints control strings it does not know as text, so
-  // it gets the device attributes query alone.
+  // so that programs without graphics never send a query: the block of
+  // capabilities.h in one write, then the cell size where the device does
+  // not tell it. Only a terminal that answers nothing costs the whole wait.
   //
-  // Inside tmux or GNU screen the three go to the terminal outside through
-  // the multiplexer's passthrough (passthrough.h), the device attributes
-  // query to the multiplexer itself after them. It answers its own at once;
-  // the outer terminal's answers come back to the program where the
-  // passthrough works, and later: a second device attributes answer within
-  // the wait says that it does and that the answers before it were the
-  // outer terminal's. Tried with tmux 3.3a and screen 4.9.0 in xterm and
-  // kitty: tmux with allow-passthrough off hands on nothing and nothing
-  // comes back, so the wait runs out once; screen needs no setting.
+  // Inside tmux or GNU screen the outer terminal's answers come back to the
+  // program where the passthrough works, after the multiplexer's own.
+  // Tried with tmux 3.3a and screen 4.9.0 in xterm and kitty: tmux with
+  // allow-passthrough off hands on nothing and nothing comes back, so the
+  // wait runs out once; screen needs no setting.
   void DecideGraphics() {
     graphics_decided_ = true;
     const char* tmux = std::getenv("TMUX");
@@ -389,142 +251,69 @@ class TerminalFrontend final : public Frontend {
     const Multiplexer multiplexer = in_tmux     ? Multiplexer::kTmux
                                     : in_screen ? Multiplexer::kScreen
                                                 : Multiplexer::kNone;
-    std::string ask;
-    if (multiplexer != Multiplexer::kNone) {
-      for (std::string_view q :
-           {kKittyQuery, kVersionQuery, kSixelLimitsQuery, kDeviceAttributesQuery})
-        AppendWrapped(multiplexer, q, ask);
-    } else if (!term.starts_with("linux")) {
-      ask += kKittyQuery;
-      ask += kVersionQuery;
-      ask += kSixelLimitsQuery;
-    }
-    ask += kDeviceAttributesQuery;
-    WriteAll(ask);
-    ++queries_sent_;
-    const int answers = multiplexer != Multiplexer::kNone ? 2 : 1;
-    WaitForReplies(
-        [&] { return decoder_.Replies().device_attributes >= queries_sent_ - 1 + answers; },
-        kQueryWait);
-    const TerminalReplies& r = decoder_.Replies();
-    const bool through = answers == 2 && r.device_attributes >= queries_sent_ + 1;
-    if (through) ++queries_sent_;  // the outer terminal's answer counts too
-    GraphicsPresenter::Terminal t = ChooseGraphicsForm(
-        {.answered = r.device_attributes > 0,
-         .sixel = r.sixel,
-         .kitty = r.kitty,
-         .version = r.version,
-         .through_multiplexer = through},
-        graphics_setting_,
-        {.in_tmux = in_tmux, .in_screen = in_screen, .term = term, .depth = screen_.Depth()});
-    t.scale = graphics_scale_;
-    t.sixel_registers = r.sixel_registers;
-    t.sixel_max_width = r.sixel_max_width;
-    t.sixel_max_height = r.sixel_max_height;
+    session_.Write(capabilities_.Block(multiplexer, term));
+    WaitForReplies([&] { return capabilities_.BlockAnswered(); }, kQueryWait);
+    const bool through = capabilities_.ThroughMultiplexer();
+    graphics_->Choose(capabilities_.Replies(), through,
+                      {.in_tmux = in_tmux,
+                       .in_screen = in_screen,
+                       .term = term,
+                       .depth = session_.Screen().Depth()});
     // Seen through a multiplexer, the device's pixel size is the
     // multiplexer's guess (tmux says 16 x 32 a cell when it does not know):
     // the terminal outside is asked instead.
     cell_query_wrapping_ = through ? multiplexer : Multiplexer::kNone;
-    if (t.kind != GraphicsKind::kBlocks && !WindowCellSize()) {
-      std::string cell_query;
-      AppendWrapped(cell_query_wrapping_, kCellSizeQuery, cell_query);
-      WriteAll(cell_query);
-      WaitForReplies([&] { return decoder_.Replies().cell_sizes > 0; }, kQueryWait);
+    if (graphics_->PlacesImages() && !WindowCellSize()) {
+      session_.Write(Capabilities::CellSizeQuery(cell_query_wrapping_, false));
+      WaitForReplies([&] { return capabilities_.CellSizeAnswered(); }, kQueryWait);
     }
-    graphics_.SetTerminal(t);
     UpdateGraphicsWindow();
     // Kitty images outlive the text, sixel display mode is set with the
     // first image: a crash or signal takes them away too.
-    signals_.SetRestoreBytes(graphics_.RestoreBytes() + screen_.RestoreBytes());
+    session_.SetRestoreBytes(graphics_->RestoreBytes());
   }
 
   // A cell's size in pixels from the device, when it tells.
   std::optional<std::pair<int, int>> WindowCellSize() const {
     if (cell_query_wrapping_ != Multiplexer::kNone) return std::nullopt;
-    winsize ws{};
-    if (ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0 || ws.ws_xpixel == 0 ||
-        ws.ws_ypixel == 0)
-      return std::nullopt;
-    return std::pair{ws.ws_xpixel / ws.ws_col, ws.ws_ypixel / ws.ws_row};
+    return session_.DeviceCellSize();
   }
 
+  // The window and its cell as the device or the terminal told it.
   void UpdateGraphicsWindow() {
-    int w = 0, h = 0;
-    if (auto size = WindowCellSize()) {
-      std::tie(w, h) = *size;
-    } else if (decoder_.Replies().cell_sizes > 0) {
-      w = decoder_.Replies().cell_width;
-      h = decoder_.Replies().cell_height;
-    } else if (graphics_.GetTerminal().kind == GraphicsKind::kSixel) {
-      // xterm tells no cell size, but the sixel image as big as its window.
-      const TerminalReplies& r = decoder_.Replies();
-      if (auto cell = CellFromSixelArea(r.sixel_max_width, r.sixel_max_height, screen_.Columns(),
-                                        screen_.Rows()))
-        std::tie(w, h) = *cell;
-    }
-    graphics_.SetWindow(screen_.Columns(), screen_.Rows(), w, h);
-  }
-
-  void NoteReplies() {
-    const TerminalReplies& r = decoder_.Replies();
-    if (r.device_attributes != attributes_seen_) {
-      attributes_seen_ = r.device_attributes;
-      graphics_.OnReply();
-    }
-    if (r.cell_sizes != cell_sizes_seen_ || r.graphics_attributes != graphics_attributes_seen_) {
-      cell_sizes_seen_ = r.cell_sizes;
-      graphics_attributes_seen_ = r.graphics_attributes;
-      if (graphics_decided_) {
-        graphics_.SetSixelLimits(r.sixel_registers, r.sixel_max_width, r.sixel_max_height);
-        UpdateGraphicsWindow();
-      }
-    }
+    const TerminalScreen& screen = session_.Screen();
+    std::optional<std::pair<int, int>> cell = WindowCellSize();
+    if (!cell && capabilities_.CellSizeAnswered())
+      cell = {capabilities_.Replies().cell_width, capabilities_.Replies().cell_height};
+    graphics_->SetWindow(screen.Columns(), screen.Rows(), cell);
   }
 
   bool GraphicsFrameWaiting() const {
-    return showing_ == Showing::kGraphics && hw_->graphics_active &&
-           graphics_.Wanted(hw_->graph.ega.generation);
+    return graphics_shown_ && frame_->graphics && graphics_->Wanted(frame_->page_generation);
   }
 
   void SendGraphicsFrame() {
-    const std::uint64_t generation = hw_->graph.ega.generation;
     const auto now = Clock::now();
-    if (!graphics_.Wanted(generation) || !graphics_.Ready(now)) return;
-    std::array<Rgb, 16> palette{};
-    for (int i = 0; i < 16; ++i) palette[static_cast<std::size_t>(i)] = PaletteRgb(i);
-    const std::string bytes = graphics_.Frame(ReadVisualPage(), palette, generation, now);
+    if (!graphics_->Wanted(frame_->page_generation) ||
+        graphics_->UntilReady(now) > Clock::duration::zero())
+      return;
+    const std::string bytes = graphics_->Frame(*frame_, now);
     if (bytes.empty()) return;
-    WriteAll(bytes);
-    if (graphics_.GetTerminal().answers_queries) ++queries_sent_;
+    session_.Write(bytes);
+    if (graphics_->AnswersQueries()) capabilities_.NoteAttributesQuery();
   }
 
-  enum class Showing { kNothing, kText, kSmall, kGraphics };
-
-  std::optional<GraphicsKind> graphics_setting_;
-  GraphicsScale graphics_scale_;
-  const Hardware* hw_ = nullptr;
+  std::unique_ptr<GraphicsScreen> graphics_;
+  const DisplayFrame* frame_ = nullptr;  // of the call at work
   InputSink* input_ = nullptr;
-  int fd_ = -1;
-  termios saved_modes_{};
   bool started_ = false;
   bool in_wait_ = false;
-  bool input_gone_ = false;
-  TerminalScreen screen_;
-  TerminalSignals signals_;
-  KeyDecoder decoder_;
-  std::vector<InputEvent> events_;
-  Clock::time_point last_byte_{};
-  unsigned last_buttons_ = 0;
-  int mouse_column_ = 1, mouse_row_ = 1;  // the cell of the latest mouse report
-  bool pointer_after_graphics_ = false;   // that report came over graphics
-  Showing showing_ = Showing::kNothing;
-  TextFrame shown_;
-  bool shown_valid_ = false;
-  int small_cols_ = 0, small_rows_ = 0;
-  GraphicsPresenter graphics_;
+  TtySession session_;
+  Capabilities capabilities_;
+  InputPump pump_{capabilities_};
+  TextPainter painter_{session_.Screen()};
+  bool graphics_shown_ = false;
   bool graphics_decided_ = false;
-  int queries_sent_ = 0;  // device attributes queries
-  int attributes_seen_ = 0, cell_sizes_seen_ = 0, graphics_attributes_seen_ = 0;
   // Where the cell size query goes: to the terminal, or through the
   // multiplexer to the terminal outside it.
   Multiplexer cell_query_wrapping_ = Multiplexer::kNone;
@@ -536,10 +325,8 @@ class TerminalFrontend final : public Frontend {
 
 namespace pc {
 
-std::unique_ptr<Frontend> MakeTerminalFrontend(const std::string& graphics_setting,
-                                               const std::string& scale_setting) {
-  return std::make_unique<term::TerminalFrontend>(term::GraphicsSetting(graphics_setting.c_str()),
-                                                  term::GraphicsScaleSetting(scale_setting));
+std::unique_ptr<Frontend> MakeTerminalFrontend(std::unique_ptr<term::GraphicsScreen> graphics) {
+  return std::make_unique<term::TerminalFrontend>(std::move(graphics));
 }
 
 }  // namespace pc

@@ -14,7 +14,6 @@
 #include "platform/display/window/window_layout.h"
 #include "platform/display/window/window_render.h"
 #include "platform/display/window/window_sound.h"
-#include "platform/machine.h"
 #include "platform/poll.h"
 
 namespace pc {
@@ -78,7 +77,7 @@ unsigned ButtonBit(std::uint8_t sdl_button) {
 
 struct WindowFrontend::Impl {
   WindowOptions options;
-  const Hardware* hw = nullptr;  // as given by the latest call
+  const DisplayFrame* record = nullptr;  // as handed by the call at work
   InputSink* input = nullptr;
   bool started = false;
   bool sdl_video = false;
@@ -106,8 +105,8 @@ struct WindowFrontend::Impl {
   bool pointer_after_graphics = false;         // that event came over graphics
   unsigned last_queued_buttons = 0;
 
-  void Use(const Hardware& hardware, InputSink& sink) {
-    hw = &hardware;
+  void Use(const DisplayFrame& frame_record, InputSink& sink) {
+    record = &frame_record;
     input = &sink;
   }
 
@@ -228,13 +227,13 @@ struct WindowFrontend::Impl {
   // when anything changed (or always, with force).
   void Draw(bool force) {
     if (!started) return;
-    const Hardware& m = *hw;
+    const DisplayFrame& m = *record;
     DirtyRect dirty;
-    if (m.graphics_active) {
-      if (force || !shown_graphics || shown_graphics_generation != m.graph.ega.generation) {
-        dirty = DrawGraphics(frame);
+    if (m.graphics) {
+      if (force || !shown_graphics || shown_graphics_generation != m.page_generation) {
+        dirty = DrawGraphics(m, frame);
         shown_graphics = true;
-        shown_graphics_generation = m.graph.ega.generation;
+        shown_graphics_generation = m.page_generation;
       }
       shown_text = false;
     } else {
@@ -245,7 +244,7 @@ struct WindowFrontend::Impl {
       shown_text = true;
       shown_graphics = false;
     }
-    UpdateSystemCursor(m.graphics_active);
+    UpdateSystemCursor(m.graphics);
     if (dirty.empty() && !force) return;
     if (!EnsureTexture()) return;
     if (!dirty.empty()) {
@@ -310,14 +309,14 @@ struct WindowFrontend::Impl {
     if (!input->MouseInstalled() || !renderer) return;
     mouse_window_x = window_x;
     mouse_window_y = window_y;
-    pointer_after_graphics = hw->graphics_active;
+    pointer_after_graphics = record->graphics;
     // Window coordinates to the renderer's pixels (they differ on high-density screens).
     int ww = 0, wh = 0, ow = 0, oh = 0;
     Sdl().GetWindowSize(window.get(), &ww, &wh);
     Sdl().GetRendererOutputSize(renderer.get(), &ow, &oh);
     const int x = ww > 0 ? window_x * ow / ww : window_x;
     const int y = wh > 0 ? window_y * oh / wh : window_y;
-    const bool graphics = hw->graphics_active;
+    const bool graphics = record->graphics;
     // The mode's screen, also when the program has not presented its change yet.
     const int screen_height = !graphics        ? kTextScreenHeight
                               : shown_graphics ? frame.height
@@ -429,9 +428,10 @@ struct WindowFrontend::Impl {
                      static_cast<std::uint32_t>(samples.size() * sizeof(std::int16_t)));
   }
 
-  Screenshot Shot() {
+  Screenshot Shot(const DisplayFrame& frame_record) {
     Screenshot s;
     if (!started) return s;
+    record = &frame_record;
     Draw(false);
     if (!EnsureTexture()) return s;
     Compose();
@@ -458,24 +458,24 @@ WindowFrontend::~WindowFrontend() {
   Stop();
 }
 
-bool WindowFrontend::Start(const Hardware& hardware, InputSink& input, std::string& error) {
-  impl_->Use(hardware, input);
+bool WindowFrontend::Start(const DisplayFrame& frame, InputSink& input, std::string& error) {
+  impl_->Use(frame, input);
   return impl_->Start(error);
 }
 void WindowFrontend::Stop() {
   impl_->Stop();
 }
 
-void WindowFrontend::Present(const Hardware& hardware, InputSink& input) {
+void WindowFrontend::Present(const DisplayFrame& frame, InputSink& input) {
   if (!impl_->started) return;
-  impl_->Use(hardware, input);
+  impl_->Use(frame, input);
   impl_->DrainEvents();
   impl_->Draw(false);
 }
 
-void WindowFrontend::WaitInput(const Hardware& hardware, InputSink& input,
+void WindowFrontend::WaitInput(const DisplayFrame& frame, InputSink& input,
                                std::chrono::milliseconds timeout) {
-  impl_->Use(hardware, input);
+  impl_->Use(frame, input);
   impl_->WaitInput(timeout);
 }
 
@@ -488,8 +488,8 @@ void WindowFrontend::LeaveText(const std::string& rows) {
   if (!rows.empty() && !impl_->closed_by_user) std::fputs(rows.c_str(), stdout);
 }
 
-Screenshot WindowFrontend::TakeScreenshot() {
-  return impl_->Shot();
+Screenshot WindowFrontend::TakeScreenshot(const DisplayFrame& frame) {
+  return impl_->Shot(frame);
 }
 
 }  // namespace win

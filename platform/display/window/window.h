@@ -69,17 +69,16 @@ class WindowFrontend final : public Frontend {
   explicit WindowFrontend(WindowOptions options = {});
   ~WindowFrontend() override;
 
-  bool Start(const Hardware& hardware, InputSink& input, std::string& error) override;
+  bool Start(const DisplayFrame& frame, InputSink& input, std::string& error) override;
   void Stop() override;
-  void Present(const Hardware& hardware, InputSink& input) override;
-  void WaitInput(const Hardware& hardware, InputSink& input,
+  void Present(const DisplayFrame& frame, InputSink& input) override;
+  void WaitInput(const DisplayFrame& frame, InputSink& input,
                  std::chrono::milliseconds timeout) override;
   void Tone(unsigned frequency_hz, unsigned duration_ms) override;
   void LeaveText(const std::string& rows) override;
 
-  // Draws the state of the hardware last given and reads back the whole
-  // window.
-  Screenshot TakeScreenshot();
+  // Draws the frame and reads back the whole window.
+  Screenshot TakeScreenshot(const DisplayFrame& frame);
 
  private:
   struct Impl;

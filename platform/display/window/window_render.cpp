@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "platform/display/window/window_font.h"
-#include "platform/graph/ega.h"
-#include "platform/graph/graph.h"
+#include "platform/pixels.h"
 
 namespace pc::win {
 
@@ -55,23 +54,21 @@ CursorLines CursorLinesOf(std::uint8_t start_register, std::uint8_t end_register
   return {true, first, std::min(end * 2 + 1, kGlyphHeight - 1)};
 }
 
-TextView ComposeTextView(const Hardware& m, BlinkPhase phase) {
+TextView ComposeTextView(const DisplayFrame& m, BlinkPhase phase) {
   TextView v;
-  const MouseDriverState& d = m.mouse;
-  const bool pointer = d.installed && d.show_counter == 0;
-  const int pointer_cell = pointer && d.x >= 0 && d.x / 8 < kColumns && d.y >= 0 && d.y / 8 < kRows
+  const MousePointer& d = m.pointer;
+  const int pointer_cell = d.shown && d.x >= 0 && d.x / 8 < kColumns && d.y >= 0 && d.y / 8 < kRows
                                ? (d.y / 8) * kColumns + d.x / 8
                                : -1;
-  const CursorLines lines = CursorLinesOf(m.cursor_start, m.cursor_end);
-  const bool cursor_here = lines.visible && m.cursor_col >= 0 && m.cursor_col < kColumns &&
-                           m.cursor_row >= 0 && m.cursor_row < kRows;
+  const TextCursor& k = m.cursor;
+  const CursorLines lines = CursorLinesOf(k.start_line, k.end_line);
+  const bool cursor_here =
+      lines.visible && k.column >= 0 && k.column < kColumns && k.row >= 0 && k.row < kRows;
   for (int i = 0; i < kColumns * kRows; ++i) {
-    const std::size_t at = static_cast<std::size_t>(i / kColumns) * kBytesPerRow +
-                           static_cast<std::size_t>(i % kColumns) * 2;
-    std::uint8_t attr = m.video[at + 1];
+    std::uint8_t attr = m.Attribute(i % kColumns, i / kColumns);
     if (i == pointer_cell) attr ^= 0x77;
     CellLook& c = v.cells[static_cast<std::size_t>(i)];
-    c.character = m.video[at];
+    c.character = m.Character(i % kColumns, i / kColumns);
     c.paper = (attr >> 4) & 7;
     c.ink = attr & 15;
     if (attr & 0x80) {
@@ -82,13 +79,11 @@ TextView ComposeTextView(const Hardware& m, BlinkPhase phase) {
   if (cursor_here) {
     v.blinks = true;
     if (phase.cursor_on) {
-      CellLook& c = v.cells[static_cast<std::size_t>(m.cursor_row * kColumns + m.cursor_col)];
+      CellLook& c = v.cells[static_cast<std::size_t>(k.row * kColumns + k.column)];
       c.cursor = lines;
       // The cursor shows in the cell's own ink, also while its character blinks off.
-      const std::size_t at = static_cast<std::size_t>(m.cursor_row) * kBytesPerRow +
-                             static_cast<std::size_t>(m.cursor_col) * 2;
-      std::uint8_t attr = m.video[at + 1];
-      if (m.cursor_row * kColumns + m.cursor_col == pointer_cell) attr ^= 0x77;
+      std::uint8_t attr = m.Attribute(k.column, k.row);
+      if (k.row * kColumns + k.column == pointer_cell) attr ^= 0x77;
       c.cursor_ink = attr & 15;
     }
   }
@@ -130,13 +125,13 @@ DirtyRect DrawText(const TextView& now, const TextView* before, Frame& frame) {
           (max_row - min_row + 1) * kGlyphHeight};
 }
 
-DirtyRect DrawGraphics(Frame& frame) {
-  const PageImage page = ReadVisualPage();
+DirtyRect DrawGraphics(const DisplayFrame& record, Frame& frame) {
+  const PageImage page = record.page.Read();
   if (page.width <= 0 || page.height <= 0) return {};
   frame.Resize(page.width, page.height);
   std::array<std::uint32_t, 16> colours{};
   for (int c = 0; c < 16; ++c) {
-    const Rgb rgb = PaletteRgb(c);
+    const Rgb rgb = record.palette[static_cast<std::size_t>(c)];
     colours[static_cast<std::size_t>(c)] =
         0xFF000000u | std::uint32_t{rgb.r} << 16 | std::uint32_t{rgb.g} << 8 | rgb.b;
   }

@@ -14,7 +14,7 @@
 //   of the start register hides it, and so does a start after the end (as
 //   the VGA does). It is drawn in the ink of its cell, over the character.
 // - Text colours are the 16 fixed colours of the colour text mode; graphics
-//   colours go through the EGA palette registers (PaletteRgb).
+//   colours are the frame record's palette (the EGA palette registers).
 // - The driver's text pointer XORs its cell's attribute with 77h, so it
 //   blinks too when the result has bit 7 set.
 #pragma once
@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/frame.h"
 
 namespace pc::win {
 
@@ -79,8 +79,9 @@ struct TextView {
   // Whether anything on it would change with the blink phase.
   bool blinks = false;
 };
-// From the machine (page 0, the pointer while the driver shows it, the cursor).
-TextView ComposeTextView(const Hardware& m, BlinkPhase phase);
+// From the frame record (page 0, the pointer while the driver shows it, the
+// cursor).
+TextView ComposeTextView(const DisplayFrame& frame, BlinkPhase phase);
 
 // Pixel rectangle that a draw changed; empty when width is 0.
 struct DirtyRect {
@@ -91,7 +92,8 @@ struct DirtyRect {
 // Draws the cells of `now` that differ from `before` (all of them without
 // `before`) into a 640 x 400 frame (resized when it is not).
 DirtyRect DrawText(const TextView& now, const TextView* before, Frame& frame);
-// Draws the visible graphics page into a 640 x 350 frame.
-DirtyRect DrawGraphics(Frame& frame);
+// Draws the record's visual page in its palette into a frame of the page's
+// size (640 x 350 in mode 1).
+DirtyRect DrawGraphics(const DisplayFrame& record, Frame& frame);
 
 }  // namespace pc::win

@@ -17,7 +17,7 @@ using namespace effects_test;
 class DumpKey : public EffectsTest {
  protected:
   static tui::KeyCode Press(pc::BiosKey key) {
-    pc::BiosPushKey(key.character, key.scan);
+    pc::TypeKey(key);
     return gfx::GetEventOrDump();
   }
   static const std::vector<pc::ToneEvent>& Tones() { return pc::TheHardware().tone_log; }

@@ -11,7 +11,7 @@
 #include "fixture.h"
 #include "graphics/state.h"
 #include "graphics/toolkit.h"
-#include "platform/display/terminal/terminal_frame.h"
+#include "platform/display/terminal/text_frame.h"
 #include "platform/graph/graph.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/keys.h"
@@ -27,7 +27,7 @@ using namespace effects_test;
 using pc::operator""_cp;
 
 void PushKey(std::uint8_t c) {
-  ASSERT_TRUE(pc::BiosPushKey(c, 0));
+  ASSERT_TRUE(pc::TypeKey({c, 0}));
 }
 
 // Pixels of page 0 that are not black.
@@ -54,7 +54,7 @@ class IdleTimer : public EffectsTest {
   // the buffer: the effect ends on it at once and discards it.
   static bool TickAt(int hour, int minute, int second, std::int16_t activity) {
     pc::UseVirtualClock(hour, minute, second);
-    pc::BiosPushKey('k', 0);
+    pc::TypeKey({'k', 0});
     gfx::IdleSaverTick(activity);
     const bool ran = pc::BiosKeysWaiting() == 0;
     tui::FlushInput();
@@ -255,7 +255,7 @@ void EffectUnderThePointer() {
   gfx::InitToolkit();  // the pointer shown
   tui::WriteAt("under the stars"_cp, 30, 12);
   gfx::RunIdleEffect(100);
-  g_first_frame = pc::term::ComposeTextFrame(pc::TheHardware());
+  g_first_frame = pc::term::ComposeTextFrame(pc::FrameOf(pc::TheHardware()));
 }
 
 TEST_F(IdleEffect, ThePointerComesBackOverTheCellTheMouseWentTo) {

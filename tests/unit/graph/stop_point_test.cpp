@@ -27,7 +27,7 @@ class StopPointTest : public graphtest::GraphTest {
     costly_font_ = pc::InstallUserFont("Costly"_cp);
   }
   void TearDown() override {
-    pc::TheProcess().frontend = nullptr;
+    pc::TheProcess().frontend = &pc::NullFrontend();
     pc::RequestStop(0);
     graphtest::GraphTest::TearDown();
   }
@@ -112,13 +112,13 @@ TEST_F(StopPointTest, AClosedWindowEndsLongDrawingWithExitCodeZero) {
 // window front-end gathers its events there.
 class ClosingFrontend final : public pc::Frontend {
  public:
-  bool Start(const pc::Hardware&, pc::InputSink&, std::string&) override { return true; }
+  bool Start(const pc::DisplayFrame&, pc::InputSink&, std::string&) override { return true; }
   void Stop() override {}
-  void Present(const pc::Hardware&, pc::InputSink&) override {
+  void Present(const pc::DisplayFrame&, pc::InputSink&) override {
     ++presents;
     pc::RequestClose();
   }
-  void WaitInput(const pc::Hardware&, pc::InputSink&, std::chrono::milliseconds) override {}
+  void WaitInput(const pc::DisplayFrame&, pc::InputSink&, std::chrono::milliseconds) override {}
   void Tone(unsigned, unsigned) override {}
   int presents = 0;
 };

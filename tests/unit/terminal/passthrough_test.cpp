@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/display/terminal/passthrough.h"
+#include "platform/display/terminal/tty_passthrough.h"
 #include "tests/unit/terminal/image_stream_reader.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/terminal/terminal_blocks.h"
+#include "platform/display/terminal/graphics_blocks.h"
 #include "platform/graph/ega.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/display/terminal/terminal_frame.h"
+#include "platform/display/terminal/text_frame.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "platform/display/terminal/terminal_colours.h"
+#include "platform/display/terminal/text_colours.h"
 #include "platform/input/mouse.h"
 #include "platform/text/video.h"
 
@@ -93,7 +93,7 @@ class TerminalFrameMachine : public ::testing::Test {
 
 TEST_F(TerminalFrameMachine, CellsAndThePointerOverlay) {
   pc::Hardware& m = pc::TheHardware();
-  auto f = pc::term::ComposeTextFrame(m);
+  auto f = pc::term::ComposeTextFrame(pc::FrameOf(m));
   EXPECT_EQ(f.At(2, 1).character, 0xDB);
   EXPECT_EQ(f.At(2, 1).attr, 0x1E);
   EXPECT_EQ(f.At(0, 0).attr, 0x07);
@@ -101,26 +101,27 @@ TEST_F(TerminalFrameMachine, CellsAndThePointerOverlay) {
   pc::MouseInstallDriver(true);
   pc::MouseDriverReset();
   pc::MouseQueueChangeAtCell(3, 2, 0);  // moves at once: no button change
-  f = pc::term::ComposeTextFrame(m);
+  f = pc::term::ComposeTextFrame(pc::FrameOf(m));
   EXPECT_EQ(f.At(2, 1).attr, 0x1E) << "hidden after reset";
   pc::MouseDriverShow();
-  f = pc::term::ComposeTextFrame(m);
+  f = pc::term::ComposeTextFrame(pc::FrameOf(m));
   EXPECT_EQ(f.At(2, 1).attr, 0x1E ^ 0x77);
   EXPECT_EQ(f.At(2, 1).character, 0xDB);
   EXPECT_EQ(m.video[pc::CellOffset(3, 2) + 1], 0x1E) << "never written into video memory";
   pc::MouseDriverHide();
-  f = pc::term::ComposeTextFrame(m);
+  f = pc::term::ComposeTextFrame(pc::FrameOf(m));
   EXPECT_EQ(f.At(2, 1).attr, 0x1E);
 }
 
 TEST_F(TerminalFrameMachine, CursorOffTheScreenIsHidden) {
   pc::BiosSetCursorPosition(24, 79);
-  auto f = pc::term::ComposeTextFrame(pc::TheHardware());
+  auto f = pc::term::ComposeTextFrame(pc::FrameOf(pc::TheHardware()));
   EXPECT_EQ(f.cursor, CursorShape::kUnderline);
   EXPECT_EQ(f.cursor_column, 79);
   EXPECT_EQ(f.cursor_row, 24);
   pc::TheHardware().cursor_row = 25;  // a DOS way to hide it
-  EXPECT_EQ(pc::term::ComposeTextFrame(pc::TheHardware()).cursor, CursorShape::kHidden);
+  EXPECT_EQ(pc::term::ComposeTextFrame(pc::FrameOf(pc::TheHardware())).cursor,
+            CursorShape::kHidden);
 }
 
 }  // namespace

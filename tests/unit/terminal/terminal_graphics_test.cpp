@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/display/terminal/terminal_blocks.h"
-#include "platform/display/terminal/terminal_graphics.h"
-#include "platform/display/terminal/terminal_keys.h"
-#include "platform/display/terminal/terminal_sixel.h"
+#include "platform/display/terminal/graphics_blocks.h"
+#include "platform/display/terminal/graphics_presenter.h"
+#include "platform/display/terminal/graphics_sixel.h"
+#include "platform/display/terminal/input_decoder.h"
 #include "platform/graph/ega.h"
 #include "tests/support/libsixel_reference.h"
 
@@ -725,42 +725,6 @@ TEST(GraphicsSetting, ForcedFormsAndAutomatic) {
   EXPECT_EQ(GraphicsSetting("blocks"), GraphicsKind::kBlocks);
   EXPECT_EQ(GraphicsSetting("auto"), std::nullopt);
   EXPECT_EQ(GraphicsSetting(nullptr), std::nullopt);
-}
-
-// ---- The terminal's answers -------------------------------------------------
-
-TEST(TerminalReplies, DeviceAttributesAndCellSizeAmongKeys) {
-  struct Case {
-    const char* name;
-    std::string bytes;
-    int attributes;
-    bool sixel;
-    int cell_sizes, cell_w, cell_h;
-    std::size_t keys;
-  } cases[] = {
-      {"xterm with sixel", "\x1b[?63;1;2;4;6;9;15;22c", 1, true, 0, 0, 0, 0},
-      {"vt100", "\x1b[?1;2c", 1, false, 0, 0, 0, 0},
-      {"linux console", "\x1b[?6c", 1, false, 0, 0, 0, 0},
-      {"class 4 is no feature", "\x1b[?4;6c", 1, false, 0, 0, 0, 0},
-      {"among keys", "a\x1b[?62;4cb", 1, true, 0, 0, 0, 2},
-      {"cell size", "\x1b[6;20;10t", 0, false, 1, 10, 20, 0},
-      {"other window report", "\x1b[4;500;800t", 0, false, 0, 0, 0, 0},
-      {"two answers", "\x1b[?62;4c\x1b[?62;4c", 2, true, 0, 0, 0, 0},
-  };
-  for (const Case& c : cases) {
-    KeyDecoder d;
-    std::vector<InputEvent> out;
-    // Byte by byte, as a slow line delivers them.
-    for (char ch : c.bytes) d.Feed(std::span(reinterpret_cast<const std::uint8_t*>(&ch), 1), out);
-    d.Flush(out);
-    const TerminalReplies& r = d.Replies();
-    EXPECT_EQ(r.device_attributes, c.attributes) << c.name;
-    EXPECT_EQ(r.sixel, c.sixel) << c.name;
-    EXPECT_EQ(r.cell_sizes, c.cell_sizes) << c.name;
-    EXPECT_EQ(r.cell_width, c.cell_w) << c.name;
-    EXPECT_EQ(r.cell_height, c.cell_h) << c.name;
-    EXPECT_EQ(out.size(), c.keys) << c.name;
-  }
 }
 
 }  // namespace

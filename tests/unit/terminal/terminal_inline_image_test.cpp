@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/terminal/image_placement.h"
-#include "platform/display/terminal/terminal_graphics.h"
-#include "platform/display/terminal/terminal_inline_image.h"
+#include "platform/display/terminal/graphics_inline.h"
+#include "platform/display/terminal/graphics_placement.h"
+#include "platform/display/terminal/graphics_presenter.h"
 #include "platform/graph/ega.h"
 #include "tests/unit/terminal/image_stream_reader.h"
 

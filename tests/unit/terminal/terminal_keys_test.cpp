@@ -1,4 +1,4 @@
-#include "platform/display/terminal/terminal_keys.h"
+#include "platform/display/terminal/input_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +159,31 @@ TEST(KeyDecoder, SequencesThatNameNoKeyAreDroppedWhole) {
       {"overlong parameters", "\x1b[" + std::string(200, '1') + "~k", {BiosKey{'k', 0x25}}},
       {"huge parameter value", "\x1b[99999999999999999999;5~", {}},
   });
+}
+
+// What names no key is handed on whole, in order, for the reply parser;
+// sequences too long to be answers of ours are not.
+TEST(KeyDecoder, SequencesThatNameNoKeyAreHandedOnWhole) {
+  const std::string bytes = "a\x1b[?62;4cb\x1b[I\x1b_Gi=31;OK\x1b\\\x1b]11;rgb:0/0/0\a\x1b[A" +
+                            std::string("\x1b[") + std::string(100, '1') + "~" + "\x1bP1" +
+                            std::string(5000, 'x') + "\x1b\\c";
+  for (std::size_t piece : {std::size_t{1}, std::size_t{7}, bytes.size()}) {
+    KeyDecoder d;
+    std::vector<InputEvent> out;
+    std::vector<std::string> answers;
+    for (std::size_t i = 0; i < bytes.size(); i += piece) {
+      const std::string_view part = std::string_view(bytes).substr(i, piece);
+      d.Feed(std::span(reinterpret_cast<const std::uint8_t*>(part.data()), part.size()), out,
+             &answers);
+    }
+    d.Flush(out, &answers);
+    EXPECT_EQ(Describe(out),
+              Describe({BiosKey{'a', 0x1E}, BiosKey{'b', 0x30}, keys::kUp, BiosKey{'c', 0x2E}}))
+        << piece;
+    EXPECT_EQ(answers, (std::vector<std::string>{"\x1b[?62;4c", "\x1b[I", "\x1b_Gi=31;OK\x1b\\",
+                                                 "\x1b]11;rgb:0/0/0\a"}))
+        << piece;
+  }
 }
 
 TEST(KeyDecoder, MouseReportsInBothForms) {

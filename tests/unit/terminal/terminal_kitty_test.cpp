@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/display/terminal/graphics_geometry.h"
-#include "platform/display/terminal/image_placement.h"
-#include "platform/display/terminal/terminal_graphics.h"
-#include "platform/display/terminal/terminal_kitty.h"
+#include "platform/display/terminal/graphics_kitty.h"
+#include "platform/display/terminal/graphics_placement.h"
+#include "platform/display/terminal/graphics_presenter.h"
 #include "platform/graph/ega.h"
 #include "tests/unit/terminal/image_stream_reader.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/terminal/terminal_keys.h"
+#include "platform/display/terminal/input_decoder.h"
 
 namespace {
 

@@ -1,14 +1,16 @@
-// The terminal's answers to the graphics queries among keys: the kitty
-// graphics protocol's answer, XTVERSION's and XTSMGRAPHICS's are taken and
-// never typed,
-// other control strings are dropped whole, and Alt with P, _ and ] still
-// types when no answer follows.
+// The terminal's answers to the graphics queries among keys, as the key
+// decoder hands them on to the reply parser: the device attributes, the
+// cell size, the kitty graphics protocol's answer, XTVERSION's and
+// XTSMGRAPHICS's are taken and never typed, other control strings are
+// dropped whole, and Alt with P, _ and ] still types when no answer
+// follows.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/display/terminal/terminal_keys.h"
+#include "platform/display/terminal/capabilities.h"
+#include "platform/display/terminal/input_decoder.h"
 
 namespace {
 
@@ -25,18 +27,54 @@ struct Decoded {
   TerminalReplies replies;
 };
 
-// Fed in pieces of `piece` bytes (0: all at once), then flushed.
+// Fed in pieces of `piece` bytes (0: all at once), then flushed; what names
+// no key goes to the reply parser.
 Decoded Decode(const std::string& bytes, std::size_t piece) {
   KeyDecoder d;
+  ReplyParser parser;
+  std::vector<std::string> answers;
   Decoded r;
   if (piece == 0) piece = bytes.size();
   for (std::size_t i = 0; i < bytes.size(); i += piece) {
     const std::string_view part = std::string_view(bytes).substr(i, piece);
-    d.Feed(std::span(reinterpret_cast<const std::uint8_t*>(part.data()), part.size()), r.events);
+    d.Feed(std::span(reinterpret_cast<const std::uint8_t*>(part.data()), part.size()), r.events,
+           &answers);
   }
-  d.Flush(r.events);
-  r.replies = d.Replies();
+  d.Flush(r.events, &answers);
+  for (const std::string& a : answers) parser.Take(a);
+  r.replies = parser.Replies();
   return r;
+}
+
+TEST(TerminalReplies, DeviceAttributesAndCellSizeAmongKeys) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int attributes;
+    bool sixel;
+    int cell_sizes, cell_w, cell_h;
+    std::size_t keys;
+  } cases[] = {
+      {"xterm with sixel", "\x1b[?63;1;2;4;6;9;15;22c", 1, true, 0, 0, 0, 0},
+      {"vt100", "\x1b[?1;2c", 1, false, 0, 0, 0, 0},
+      {"linux console", "\x1b[?6c", 1, false, 0, 0, 0, 0},
+      {"class 4 is no feature", "\x1b[?4;6c", 1, false, 0, 0, 0, 0},
+      {"among keys", "a\x1b[?62;4cb", 1, true, 0, 0, 0, 2},
+      {"cell size", "\x1b[6;20;10t", 0, false, 1, 10, 20, 0},
+      {"other window report", "\x1b[4;500;800t", 0, false, 0, 0, 0, 0},
+      {"two answers", "\x1b[?62;4c\x1b[?62;4c", 2, true, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    // Byte by byte, as a slow line delivers them.
+    const Decoded d = Decode(c.bytes, 1);
+    const TerminalReplies& r = d.replies;
+    EXPECT_EQ(r.device_attributes, c.attributes) << c.name;
+    EXPECT_EQ(r.sixel, c.sixel) << c.name;
+    EXPECT_EQ(r.cell_sizes, c.cell_sizes) << c.name;
+    EXPECT_EQ(r.cell_width, c.cell_w) << c.name;
+    EXPECT_EQ(r.cell_height, c.cell_h) << c.name;
+    EXPECT_EQ(d.events.size(), c.keys) << c.name;
+  }
 }
 
 TEST(TerminalReplies, KittyAndVersionAnswersAmongKeys) {

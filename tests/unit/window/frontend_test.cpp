@@ -119,11 +119,12 @@ class WindowTest : public ::testing::Test {
   void Open() {
     std::string error;
     pc::InstallMouseAsSet();
-    ASSERT_TRUE(window_.Start(pc::TheHardware(), pc::MachineInput(), error)) << error;
+    ASSERT_TRUE(window_.Start(pc::FrameOf(pc::TheHardware()), pc::MachineInput(), error)) << error;
   }
   // Input gathered as at an input poll.
   void Gather() {
-    window_.WaitInput(pc::TheHardware(), pc::MachineInput(), std::chrono::milliseconds(0));
+    window_.WaitInput(pc::FrameOf(pc::TheHardware()), pc::MachineInput(),
+                      std::chrono::milliseconds(0));
   }
 
   testsupport::ScratchDir scratch_{"window-test"};
@@ -206,7 +207,7 @@ void KnownTextScreen() {
 TEST_F(WindowTest, TextScreenMatchesTheGoldenPicture) {
   Open();
   KnownTextScreen();
-  const Screenshot shot = window_.TakeScreenshot();
+  const Screenshot shot = window_.TakeScreenshot(pc::FrameOf(pc::TheHardware()));
   ASSERT_EQ(shot.width, 640) << "the dummy display fits one factor";
   ASSERT_EQ(shot.height, 400);
   ExpectGolden(shot, "text_screen.png");
@@ -215,7 +216,7 @@ TEST_F(WindowTest, TextScreenMatchesTheGoldenPicture) {
 TEST_F(WindowTest, ScreenIsScaledByWholeFactorsWithSquarePixels) {
   Open();
   KnownTextScreen();
-  const Screenshot one = window_.TakeScreenshot();
+  const Screenshot one = window_.TakeScreenshot(pc::FrameOf(pc::TheHardware()));
   ASSERT_EQ(one.width, 640);
   struct Case {
     int width, height, factor, left, top;
@@ -225,7 +226,7 @@ TEST_F(WindowTest, ScreenIsScaledByWholeFactorsWithSquarePixels) {
     SDL_Window* w = SDL_GetWindowFromID(1);
     ASSERT_NE(w, nullptr);
     SDL_SetWindowSize(w, c.width, c.height);
-    const Screenshot big = window_.TakeScreenshot();
+    const Screenshot big = window_.TakeScreenshot(pc::FrameOf(pc::TheHardware()));
     ASSERT_EQ(big.width, c.width);
     ASSERT_EQ(big.height, c.height);
     int wrong = 0;
@@ -260,7 +261,7 @@ TEST_F(WindowTest, GraphicsScreenMatchesTheGoldenPicture) {
     pc::SetFillStyle(pc::kSolidFill, c);
     pc::Bar(40 + c * 35, 300, 70 + c * 35, 330);
   }
-  const Screenshot shot = window_.TakeScreenshot();
+  const Screenshot shot = window_.TakeScreenshot(pc::FrameOf(pc::TheHardware()));
   ASSERT_EQ(shot.width, 640);
   ASSERT_EQ(shot.height, 400) << "640 x 350 lies centred in the 640 x 400 window";
   for (int x = 0; x < 640; x += 37) {
@@ -432,20 +433,20 @@ TEST_F(WindowTest, AfterGraphicsThePointerIsUnderTheMouse) {
   Open();
   pc::Hardware& m = pc::TheHardware();
   m.graphics_active = true;
-  window_.Present(m, pc::MachineInput());
+  window_.Present(pc::FrameOf(m), pc::MachineInput());
   PushMotion(100, 50);  // pixel (100, 25) of the graphics screen, 25 lines down
   Gather();
   EXPECT_EQ(std::pair(m.mouse.x, m.mouse.y), std::pair(100, 25));
   m.graphics_active = false;
   pc::MouseVideoModeChanged(true);  // as the graphics library does
   EXPECT_EQ(std::pair(m.mouse.x, m.mouse.y), std::pair(96, 8)) << "the same place of the screen";
-  window_.Present(m, pc::MachineInput());
+  window_.Present(pc::FrameOf(m), pc::MachineInput());
   // Window line 50 is in text row 4 (lines 48..63).
   EXPECT_EQ(std::pair(m.mouse.x, m.mouse.y), std::pair(96, 24));
   EXPECT_TRUE(TakeMouseQueue().empty());
   // Later text frames leave the driver to the mouse's own reports.
   m.mouse.x = 0;
-  window_.Present(m, pc::MachineInput());
+  window_.Present(pc::FrameOf(m), pc::MachineInput());
   EXPECT_EQ(m.mouse.x, 0);
 }
 

@@ -60,7 +60,7 @@ class RenderTest : public ::testing::Test {
   }
   Frame Draw(BlinkPhase phase = {}) {
     Frame f;
-    DrawText(ComposeTextView(pc::TheHardware(), phase), nullptr, f);
+    DrawText(ComposeTextView(pc::FrameOf(pc::TheHardware()), phase), nullptr, f);
     return f;
   }
 };
@@ -147,7 +147,7 @@ TEST_F(RenderTest, CursorIsDrawnInItsCellsInkOnItsLinesWhileItsBlinkIsOn) {
             CellPicture(off, 10, 5, 0, TextColour(1)))
       << "no ink while the cursor's blink is off";
   m.cursor_col = 80;  // off the screen: nothing anywhere
-  EXPECT_FALSE(ComposeTextView(m, {}).cells[5 * 80 + 10].cursor.visible);
+  EXPECT_FALSE(ComposeTextView(pc::FrameOf(m), {}).cells[5 * 80 + 10].cursor.visible);
 }
 
 TEST_F(RenderTest, DriverPointerXorsItsCellsAttributeWhileShown) {
@@ -157,30 +157,30 @@ TEST_F(RenderTest, DriverPointerXorsItsCellsAttributeWhileShown) {
   m.mouse.x = 12 * 8;
   m.mouse.y = 3 * 8;
   m.mouse.show_counter = -1;
-  TextView hidden = ComposeTextView(m, {});
+  TextView hidden = ComposeTextView(pc::FrameOf(m), {});
   EXPECT_EQ(hidden.cells[3 * 80 + 12].ink, 14);
   EXPECT_EQ(hidden.cells[3 * 80 + 12].paper, 1);
   m.mouse.show_counter = 0;
-  TextView shown = ComposeTextView(m, {});
+  TextView shown = ComposeTextView(pc::FrameOf(m), {});
   // 1Eh ^ 77h = 69h: light blue on brown.
   EXPECT_EQ(shown.cells[3 * 80 + 12].ink, 9);
   EXPECT_EQ(shown.cells[3 * 80 + 12].paper, 6);
   EXPECT_EQ(shown.cells[3 * 80 + 12].character, 'X');
   EXPECT_EQ(shown.cells[3 * 80 + 11], hidden.cells[3 * 80 + 11]);
   PutCell(12, 3, 'X', 0x07);  // 07h ^ 77h = 70h: black on light grey, no blink
-  EXPECT_FALSE(ComposeTextView(m, {}).blinks);
+  EXPECT_FALSE(ComposeTextView(pc::FrameOf(m), {}).blinks);
   PutCell(12, 3, 'X', 0xF0);  // F0h ^ 77h = 87h: the pointer's cell blinks
-  EXPECT_TRUE(ComposeTextView(m, {}).blinks);
+  EXPECT_TRUE(ComposeTextView(pc::FrameOf(m), {}).blinks);
 }
 
 TEST_F(RenderTest, OnlyChangedCellsAreDrawnAgain) {
   Frame f;
-  const TextView first = ComposeTextView(pc::TheHardware(), {});
+  const TextView first = ComposeTextView(pc::FrameOf(pc::TheHardware()), {});
   EXPECT_EQ(DrawText(first, nullptr, f).width, 640);
   EXPECT_TRUE(DrawText(first, &first, f).empty());
   PutCell(5, 7, 'Q', 0x4F);
   PutCell(9, 8, 'R', 0x4F);
-  const TextView second = ComposeTextView(pc::TheHardware(), {});
+  const TextView second = ComposeTextView(pc::FrameOf(pc::TheHardware()), {});
   const DirtyRect r = DrawText(second, &first, f);
   EXPECT_EQ(r.x, 40);
   EXPECT_EQ(r.y, 112);
@@ -198,7 +198,7 @@ TEST_F(RenderTest, GraphicsPixelsTakeThePaletteColours) {
   m.graph.ega.planes[2][0] = 0x40;                                     // pixel (1, 0) colour 4
   for (auto& plane : m.graph.ega.planes) plane[80 * 349 + 79] = 0x01;  // (639, 349) colour 15
   Frame f;
-  const DirtyRect r = DrawGraphics(f);
+  const DirtyRect r = DrawGraphics(pc::FrameOf(m), f);
   EXPECT_EQ(r.width, 640);
   ASSERT_EQ(f.height, 350);
   EXPECT_EQ(f.At(0, 0), 0xFF0000AAu);
@@ -206,7 +206,7 @@ TEST_F(RenderTest, GraphicsPixelsTakeThePaletteColours) {
   EXPECT_EQ(f.At(2, 0), 0xFF000000u);
   EXPECT_EQ(f.At(639, 349), 0xFFFFFFFFu);
   pc::SetPaletteRegister(1, 0x3F);  // colour 1 now shows white
-  DrawGraphics(f);
+  DrawGraphics(pc::FrameOf(m), f);
   EXPECT_EQ(f.At(0, 0), 0xFFFFFFFFu);
 }
 

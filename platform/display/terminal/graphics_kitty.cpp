@@ -1,0 +1,80 @@
+#include "platform/display/terminal/graphics_kitty.h"
+
+#include <string_view>
+
+#include "platform/display/terminal/graphics_base64.h"
+#include "platform/display/terminal/graphics_sixel.h"
+#include "platform/display/terminal/tty_passthrough.h"
+
+namespace pc::term {
+
+namespace {
+
+void AppendNumber(std::string& out, long long n) {
+  out += std::to_string(n);
+}
+
+void AppendDelete(std::uint32_t id, Multiplexer wrap, std::string& out) {
+  std::string d = "\x1b_Ga=d,d=I,i=";
+  AppendNumber(d, id);
+  d += ",q=2\x1b\\";
+  AppendWrapped(wrap, d, out);
+}
+
+}  // namespace
+
+std::string KittyDeleteBytes(Multiplexer wrap) {
+  std::string out;
+  for (std::uint32_t id : kKittyImageIds) AppendDelete(id, wrap, out);
+  return out;
+}
+
+std::uint32_t KittyEncoder::ShownId() const {
+  return shown_ < 0 ? 0 : kKittyImageIds[static_cast<std::size_t>(shown_)];
+}
+
+const std::string& KittyEncoder::Frame(const PageImage& page, const std::array<Rgb, 16>& palette,
+                                       const ImagePlan& plan, Multiplexer wrap) {
+  out_.clear();
+  ScalePageInto(page, plan.width, plan.height, scaled_);
+  for (std::uint8_t& p : scaled_.pixels) p &= 0x0F;
+  const std::string& png = png_.Write(scaled_, palette);
+  if (png.empty()) return out_;
+  base64_.clear();
+  AppendBase64(png, base64_);
+
+  const int next = shown_ == 0 ? 1 : 0;
+  const std::uint32_t id = kKittyImageIds[static_cast<std::size_t>(next)];
+  // The cursor to the image's cell: the picture is drawn from there.
+  frame_ = "\x1b[" + std::to_string(plan.row + 1) + ';' + std::to_string(plan.column + 1) + 'H';
+  std::string_view rest = base64_;
+  bool first = true;
+  while (first || !rest.empty()) {
+    const std::string_view chunk = rest.substr(0, kKittyChunk);
+    rest.remove_prefix(chunk.size());
+    frame_ += "\x1b_G";
+    if (first) {
+      frame_ += "a=T,t=d,f=100,i=";
+      AppendNumber(frame_, id);
+      frame_ += ",C=1";
+      if (plan.x_offset > 0) frame_ += ",X=" + std::to_string(plan.x_offset);
+      if (plan.y_offset > 0) frame_ += ",Y=" + std::to_string(plan.y_offset);
+      if (plan.columns > 0) frame_ += ",c=" + std::to_string(plan.columns);
+      if (plan.rows > 0) frame_ += ",r=" + std::to_string(plan.rows);
+      frame_ += ',';
+    }
+    frame_ += "q=2,m=";
+    frame_ += rest.empty() ? '0' : '1';
+    frame_ += ';';
+    frame_ += chunk;
+    frame_ += "\x1b\\";
+    first = false;
+  }
+  if (shown_ >= 0)
+    AppendDelete(kKittyImageIds[static_cast<std::size_t>(shown_)], Multiplexer::kNone, frame_);
+  AppendWrapped(wrap, frame_, out_);
+  shown_ = next;
+  return out_;
+}
+
+}  // namespace pc::term

@@ -1,0 +1,351 @@
+#include "platform/display/terminal/tty_screen.h"
+
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+#include "platform/cp866.h"
+
+// Last: curses.h defines macros (timeout, scroll, ...) that collide with C++ names.
+#include <curses.h>
+
+namespace pc::term {
+
+namespace {
+
+constexpr std::string_view kMouseOn = "\x1b[?1003h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+constexpr std::string_view kUserCursorShape = "\x1b[0 q";
+// Bracketed paste: terminals without it ignore the mode.
+constexpr std::string_view kPasteOn = "\x1b[?2004h";
+constexpr std::string_view kPasteOff = "\x1b[?2004l";
+
+bool Utf8Locale() {
+  const char* cs = nl_langinfo(CODESET);
+  return cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
+}
+
+// ncursesw writes UTF-8 only in a UTF-8 locale: the user's, else C.UTF-8.
+bool EnsureUtf8Locale() {
+  std::setlocale(LC_CTYPE, "");
+  if (Utf8Locale()) return true;
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  return Utf8Locale();
+}
+
+std::string Capability(const char* name) {
+  char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  return s;
+}
+
+}  // namespace
+
+struct TerminalScreen::Impl {
+  SCREEN* screen = nullptr;
+  FILE* out = nullptr;
+  FILE* in = nullptr;
+  int fd = -1;
+  ColourDepth depth = ColourDepth::k8;
+  bool colour = false;
+  int pairs = 0;
+  bool linux_console = false;  // no DECSCUSR: the shape comes from curs_set
+  int visibility_sent = -1;
+  int style_sent = -1;  // DECSCUSR parameter last sent
+  bool mouse_sent = false;
+  bool paste_sent = false;
+  CursorShape shape = CursorShape::kUnderline;
+  int cursor_column = 0, cursor_row = 0;
+  std::array<wchar_t, 256> glyphs{};
+
+  void WriteRaw(std::string_view bytes) const {
+    while (!bytes.empty()) {
+      ssize_t n = write(fd, bytes.data(), bytes.size());
+      if (n <= 0) return;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+
+  void PutWide(int column, int row, wchar_t glyph, std::uint8_t attr) const {
+    attr_t a = A_NORMAL;
+    int pair = 0;
+    if (colour) {
+      TermColours c = MapAttribute(attr, depth);
+      if (c.bold) a |= A_BOLD;
+      if (c.blink) a |= A_BLINK;
+      pair = PairNumber(attr, depth, pairs);
+    } else {
+      if (attr & 0x70) a |= A_REVERSE;
+      if (attr & 0x08) a |= A_BOLD;
+      if (attr & 0x80) a |= A_BLINK;
+    }
+    const wchar_t text[2] = {glyph, 0};
+    cchar_t cell;
+    setcchar(&cell, text, a, 0, &pair);
+    mvwadd_wchnstr(stdscr, row, column, &cell, 1);
+  }
+
+  void InitColours() {
+    if (!has_colors() || start_color() == ERR) return;
+    colour = true;
+    pairs = COLOR_PAIRS;
+    if (COLORS >= 256 && pairs >= kPairsNeeded16) {
+      depth = ColourDepth::k256;
+    } else if (COLORS >= 16 && pairs >= kPairsNeeded16) {
+      depth = ColourDepth::k16;
+    } else {
+      depth = ColourDepth::k8;
+      if (pairs < kPairsNeeded8) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    }
+    for (int paper = 0; paper < 8; ++paper) {
+      for (int ink = 0; ink < 16; ++ink) {
+        if (depth == ColourDepth::k8 && ink >= 8) continue;
+        auto attr = static_cast<std::uint8_t>(paper * 16 + ink);
+        TermColours c = MapAttribute(attr, depth);
+        int pair = PairNumber(attr, depth, pairs);
+        if (pair > 0 && pair < pairs) init_extended_pair(pair, c.ink, c.paper);
+      }
+    }
+  }
+};
+
+TerminalScreen::TerminalScreen() : impl_(std::make_unique<Impl>()) {}
+TerminalScreen::~TerminalScreen() {
+  Close();
+}
+
+bool TerminalScreen::Open(int tty_fd, std::string& error) {
+  Impl& s = *impl_;
+  if (s.screen) return true;
+  if (!EnsureUtf8Locale()) {
+    error = "No UTF-8 locale is available (tried the user's and C.UTF-8).";
+    return false;
+  }
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == 0) {
+    error = "TERM is not set: the terminal type is unknown.";
+    return false;
+  }
+  s.fd = tty_fd;
+  s.out = fdopen(dup(tty_fd), "w");
+  s.in = fdopen(dup(tty_fd), "r");
+  if (s.out) s.screen = newterm(nullptr, s.out, s.in);
+  if (!s.screen) {
+    error = std::string("The terminal type \"") + term + "\" is not known to this system.";
+    Close();
+    return false;
+  }
+  set_term(s.screen);
+  if (Capability("cup").empty()) {
+    error = std::string("The terminal \"") + term + "\" cannot place the cursor.";
+    Close();
+    return false;
+  }
+  s.linux_console = std::strncmp(term, "linux", 5) == 0;
+  raw();
+  noecho();
+  nonl();
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  typeahead(-1);
+  scrollok(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  // Whatever raw() left: no flow control, Enter arrives as CR, 8 bits, and a
+  // read returns what is there.
+  termios t{};
+  if (tcgetattr(tty_fd, &t) == 0) {
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
+    t.c_lflag &= ~static_cast<tcflag_t>(ISIG | ICANON | ECHO | IEXTEN);
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    tcsetattr(tty_fd, TCSANOW, &t);
+    def_prog_mode();
+  }
+  s.InitColours();
+  for (int i = 0; i < 256; ++i) {
+    auto g = static_cast<wchar_t>(kCp866ToUnicode[static_cast<std::size_t>(i)]);
+    s.glyphs[static_cast<std::size_t>(i)] = wcwidth(g) == 1 ? g : L'?';
+  }
+  Resize();
+  Clear(0x07);
+  return true;
+}
+
+void TerminalScreen::Close() {
+  Impl& s = *impl_;
+  if (s.screen) {
+    set_term(s.screen);
+    if (!isendwin()) {
+      SetMouseReporting(false);
+      SetBracketedPaste(false);
+      if (s.style_sent >= 0) s.WriteRaw(kUserCursorShape);
+      curs_set(1);
+      endwin();
+      // Leaving the alternate screen restores the cursor state saved when it
+      // was entered, which some terminals take to include a hidden cursor:
+      // show it once more on the main screen.
+      s.WriteRaw(Capability("cnorm"));
+    }
+    delscreen(s.screen);
+    s.screen = nullptr;
+  }
+  if (s.out) std::fclose(s.out);
+  if (s.in) std::fclose(s.in);
+  s.out = s.in = nullptr;
+  s.visibility_sent = s.style_sent = -1;
+  s.mouse_sent = s.paste_sent = false;
+}
+
+bool TerminalScreen::IsOpen() const {
+  return impl_->screen != nullptr;
+}
+ColourDepth TerminalScreen::Depth() const {
+  return impl_->depth;
+}
+
+std::string TerminalScreen::RestoreBytes() const {
+  std::string r(kMouseOff);
+  r += kPasteOff;
+  if (!impl_->linux_console) r += kUserCursorShape;
+  for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) r += Capability(cap);
+  return r;
+}
+
+std::vector<KeySequence> TerminalScreen::TerminfoKeys() const {
+  struct Named {
+    const char* cap;
+    BiosKey key;
+  };
+  const Named named[] = {
+      {"kcuu1", keys::kUp},        {"kcud1", keys::kDown},     {"kcub1", keys::kLeft},
+      {"kcuf1", keys::kRight},     {"khome", keys::kHome},     {"kend", keys::kEnd},
+      {"kpp", keys::kPgUp},        {"knp", keys::kPgDn},       {"kich1", keys::kIns},
+      {"kdch1", keys::kDel},       {"kcbt", keys::kShiftTab},  {"kLFT5", keys::kCtrlLeft},
+      {"kRIT5", keys::kCtrlRight}, {"kHOM5", keys::kCtrlHome}, {"kEND5", keys::kCtrlEnd},
+      {"kPRV5", keys::kCtrlPgUp},  {"kNXT5", keys::kCtrlPgDn},
+  };
+  std::vector<KeySequence> out;
+  auto add = [&](const char* cap, BiosKey key) {
+    std::string bytes = Capability(cap);
+    if (bytes.size() >= 2 && bytes[0] == '\x1b' && bytes.find("$<") == std::string::npos)
+      out.push_back({bytes, key});
+  };
+  for (const Named& n : named) add(n.cap, n.key);
+  for (int f = 1; f <= 12; ++f) add(("kf" + std::to_string(f)).c_str(), keys::F(f));
+  return out;
+}
+
+void TerminalScreen::Resize() {
+  Impl& s = *impl_;
+  if (!s.screen) return;
+  winsize ws{};
+  if (ioctl(s.fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+    resizeterm(ws.ws_row, ws.ws_col);
+  clearok(curscr, TRUE);
+}
+
+int TerminalScreen::Columns() const {
+  return impl_->screen ? COLS : 0;
+}
+int TerminalScreen::Rows() const {
+  return impl_->screen ? LINES : 0;
+}
+
+void TerminalScreen::Put(int column, int row, std::uint8_t cp866, std::uint8_t attr) {
+  impl_->PutWide(column, row, impl_->glyphs[cp866], attr);
+}
+
+void TerminalScreen::PutText(int column, int row, std::string_view utf8, std::uint8_t attr) {
+  std::size_t pos = 0;
+  while (pos < utf8.size() && column < COLS) {
+    char32_t c = DecodeUtf8(utf8, pos);
+    if (column >= 0) impl_->PutWide(column, row, static_cast<wchar_t>(c), attr);
+    ++column;
+  }
+}
+
+void TerminalScreen::Clear(std::uint8_t attr) {
+  for (int r = 0; r < LINES; ++r)
+    for (int c = 0; c < COLS; ++c) impl_->PutWide(c, r, L' ', attr);
+}
+
+void TerminalScreen::SetCursor(CursorShape shape, int column, int row) {
+  impl_->shape = shape;
+  impl_->cursor_column = column;
+  impl_->cursor_row = row;
+}
+
+void TerminalScreen::SetMouseReporting(bool on) {
+  Impl& s = *impl_;
+  if (!s.screen || on == s.mouse_sent) return;
+  s.WriteRaw(on ? kMouseOn : kMouseOff);
+  s.mouse_sent = on;
+}
+
+void TerminalScreen::SetBracketedPaste(bool on) {
+  Impl& s = *impl_;
+  if (!s.screen || on == s.paste_sent) return;
+  s.WriteRaw(on ? kPasteOn : kPasteOff);
+  s.paste_sent = on;
+}
+
+void TerminalScreen::Update() {
+  Impl& s = *impl_;
+  if (!s.screen) return;
+  const bool visible =
+      s.shape != CursorShape::kHidden && s.cursor_row < LINES && s.cursor_column < COLS;
+  if (visible) wmove(stdscr, s.cursor_row, s.cursor_column);
+  wnoutrefresh(stdscr);
+  doupdate();
+  // The Linux console shows a block for "very visible"; elsewhere DECSCUSR
+  // gives the shape (blinking, as the PC's cursor does).
+  const int visibility = !visible ? 0 : (s.linux_console && s.shape == CursorShape::kBlock) ? 2 : 1;
+  if (visibility != s.visibility_sent) {
+    curs_set(visibility);
+    s.visibility_sent = visibility;
+  }
+  if (visible && !s.linux_console) {
+    const int style = s.shape == CursorShape::kBlock ? 1 : 3;
+    if (style != s.style_sent) {
+      s.WriteRaw(style == 1 ? "\x1b[1 q" : "\x1b[3 q");
+      s.style_sent = style;
+    }
+  }
+}
+
+void TerminalScreen::Repaint() {
+  if (impl_->screen) clearok(curscr, TRUE);
+}
+
+void TerminalScreen::Suspend() {
+  Impl& s = *impl_;
+  if (!s.screen || isendwin()) return;
+  SetMouseReporting(false);
+  SetBracketedPaste(false);
+  if (s.style_sent >= 0) s.WriteRaw(kUserCursorShape);
+  curs_set(1);
+  endwin();
+}
+
+void TerminalScreen::Resume() {
+  Impl& s = *impl_;
+  if (!s.screen) return;
+  reset_prog_mode();
+  s.visibility_sent = s.style_sent = -1;
+  s.mouse_sent = s.paste_sent = false;
+  Resize();
+}
+
+void TerminalScreen::Bell() {
+  if (impl_->screen) beep();
+}
+
+}  // namespace pc::term

@@ -1,0 +1,77 @@
+// The frame record of the machine's hardware, and a planar page read out.
+#include "platform/frame.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "platform/graph/ega.h"
+#include "platform/graph/state.h"
+#include "platform/machine.h"
+
+namespace pc {
+
+namespace {
+
+// The eight bits of a plane byte, leftmost first, as eight bytes of 0 or 1
+// in memory order: the byte of each pixel.
+constexpr std::array<std::uint64_t, 256> kSpreadBits = [] {
+  std::array<std::uint64_t, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) {
+      const int byte = std::endian::native == std::endian::little ? i : 7 - i;
+      if (b & (0x80 >> i)) v |= std::uint64_t{1} << (8 * byte);
+    }
+    t[static_cast<std::size_t>(b)] = v;
+  }
+  return t;
+}();
+
+constexpr int kBytesPerPageLine = 80;
+
+}  // namespace
+
+PageImage PlanarPage::Read() const {
+  PageImage image;
+  if (width <= 0 || height <= 0) return image;
+  image.width = width;
+  image.height = height;
+  image.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  const int columns = std::min(width / 8, kBytesPerPageLine);
+  // Eight pixels at a time: each plane gives one bit of all eight.
+  for (int y = 0; y < height; ++y) {
+    for (int column = 0; column < columns; ++column) {
+      const std::size_t at = offset + static_cast<std::size_t>(y) * kBytesPerPageLine +
+                             static_cast<std::size_t>(column);
+      std::uint64_t eight = 0;
+      for (std::size_t k = 0; k < planes.size(); ++k)
+        if (at < planes[k].size()) eight |= kSpreadBits[planes[k][at]] << k;
+      std::memcpy(image.pixels.data() +
+                      static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(column) * 8,
+                  &eight, sizeof eight);
+    }
+  }
+  return image;
+}
+
+DisplayFrame FrameOf(const Hardware& m) {
+  DisplayFrame f;
+  std::memcpy(f.text.data(), m.video.data(), f.text.size());
+  f.cursor = {m.cursor_col, m.cursor_row, m.cursor_start, m.cursor_end};
+  f.pointer = {m.mouse.installed && m.mouse.show_counter == 0, m.mouse.x, m.mouse.y};
+  f.graphics = m.graphics_active;
+  const GraphLibState& lib = m.graph.lib;
+  const EgaState& ega = m.graph.ega;
+  f.page.width = kPageWidth;
+  f.page.height = PageHeight(lib);
+  for (std::size_t k = 0; k < f.page.planes.size(); ++k) f.page.planes[k] = ega.planes[k];
+  f.page.offset = PageStart(lib, lib.visual_page);
+  for (std::size_t i = 0; i < f.palette.size(); ++i) f.palette[i] = PaletteColour(ega.palette[i]);
+  f.generation = DisplayGeneration(m);
+  f.page_generation = ega.generation;
+  return f;
+}
+
+}  // namespace pc

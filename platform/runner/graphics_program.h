@@ -1,0 +1,14 @@
+// Running a program that shows graphics: RunProgram (program.h) with the
+// terminal's graphics page (platform/display/terminal/graphics_screen.h),
+// in every form the terminal can show. Its main links graphics_runner, and
+// with it libpng; a program that shows text alone calls RunProgram and
+// links neither.
+#pragma once
+
+#include "platform/runner/program.h"
+
+namespace pc {
+
+int RunGraphicsProgram(int argc, char** argv, ProgramEntry entry);
+
+}  // namespace pc
