@@ -20,9 +20,9 @@
 #include <string>
 
 #include "tests/e2e/harness.h"
+#include "tests/support/costly_font.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch.h"
-#include "tests/unit/graph/costly_font.h"
 #include "tools/picture/picture_text.h"
 
 namespace {

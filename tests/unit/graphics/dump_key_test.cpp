@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "fixture.h"
+#include "effects_fixture.h"
 #include "platform/graph/graph.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/keys.h"

@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "effects_fixture.h"
 
 #include "graphics/toolkit.h"
 #include "platform/graph/graph.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
+#include "effects_fixture.h"
 #include "graphics/state.h"
 #include "graphics/toolkit.h"
 #include "platform/display/terminal/terminal_frame.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
+#include "effects_fixture.h"
 #include "graphics/idle_effect.h"
 #include "graphics/state.h"
 #include "graphics/toolkit.h"

@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "../graph/graph_fixture.h"
 #include "graphics/picture.h"
 #include "graphics/toolkit.h"
 #include "platform/dos/clock.h"
 #include "tests/support/files.h"
+#include "tests/unit/platform/graph/fixture.h"
 #include "tools/picture/picture_text.h"
 
 namespace picturetest {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
+#include "effects_fixture.h"
 #include "graphics/toolkit.h"
 #include "platform/dos/files.h"
 #include "platform/dos/system.h"

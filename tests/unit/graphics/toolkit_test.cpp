@@ -1,10 +1,10 @@
 // The toolkit's start-up, font selection, pages and mouse calls.
 #include <cmath>
 
-#include "graph_fixture.h"
 #include "graphics/state.h"
 #include "graphics/toolkit.h"
 #include "platform/input/mouse.h"
+#include "tests/unit/platform/graph/fixture.h"
 
 namespace {
 

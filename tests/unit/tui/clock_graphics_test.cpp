@@ -3,9 +3,9 @@
 // the ink in the built-in 8 x 8 font, drawn only when the text changes.
 #include <string>
 
-#include "graph/graph_fixture.h"
 #include "platform/dos/clock.h"
 #include "platform/graph/bitmap_font.h"
+#include "tests/unit/platform/graph/fixture.h"
 #include "tui/clock.h"
 #include "tui/screen.h"
 

@@ -10,7 +10,7 @@
 
 #include "platform/dos/files.h"
 #include "platform/dos/host_error.h"
-#include "tests/unit/dos_fixture.h"
+#include "tests/unit/platform/dos/fixture.h"
 
 namespace dos_test {
 namespace {

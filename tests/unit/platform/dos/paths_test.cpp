@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos/files.h"
-#include "tests/unit/dos_fixture.h"
+#include "tests/unit/platform/dos/fixture.h"
 
 namespace dos_test {
 namespace {

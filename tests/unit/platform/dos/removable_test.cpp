@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "dos_fixture.h"
+#include "fixture.h"
 #include "platform/dos/removable.h"
 #include "platform/machine.h"
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "graph_fixture.h"
+#include "fixture.h"
 #include "platform/graph/ega.h"
 #include "platform/input/mouse.h"
 #include "reference_draw.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "graph_fixture.h"
+#include "fixture.h"
 #include "platform/graph/chr_font.h"
 #include "reference_draw.h"
 #include "tests/support/files.h"

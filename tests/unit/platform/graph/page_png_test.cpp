@@ -1,7 +1,7 @@
 // The visual page as a PNG file.
 #include <png.h>
 
-#include "graph_fixture.h"
+#include "fixture.h"
 #include "platform/graph/page_png.h"
 
 namespace {

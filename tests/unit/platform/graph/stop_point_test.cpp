@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "costly_font.h"
-#include "graph_fixture.h"
+#include "fixture.h"
 #include "platform/dos/system.h"
 #include "platform/frontend.h"
 #include "platform/poll.h"
+#include "tests/support/costly_font.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "graph_fixture.h"
+#include "fixture.h"
 #include "platform/graph/bitmap_font.h"
 #include "platform/graph/chr_font.h"
 #include "tests/support/files.h"
