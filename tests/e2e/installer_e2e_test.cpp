@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/display/terminal/text_colours.h"
+#include "tests/e2e/given_back.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/desktop_file.h"
 #include "tests/support/files.h"
@@ -86,21 +87,6 @@ class InstallerE2E : public ::testing::Test {
   static bool ToOptions(Session& s) {
     return ToConfirmation(s) && (s.Press(Key::kEnter), s.WaitForTextAt(1, 25, "F2-Начать уст."));
   }
-  // After a prompt the terminal's cursor is left to the front-end: in the
-  // machine it is shown again (the scenario tests check that).
-  static ::testing::AssertionResult ExitedRestored(Session& s, bool cursor = true) {
-    auto exit = s.WaitExit();
-    if (!exit) return ::testing::AssertionFailure() << "still running";
-    if (!exit->exited || exit->code != 0)
-      return ::testing::AssertionFailure()
-             << "exit code " << exit->code << ", signal " << exit->signal;
-    e2e::TerminalState t = s.State();
-    if (t.alternate_screen || !t.canonical || (cursor && !t.cursor_visible))
-      return ::testing::AssertionFailure()
-             << "terminal not given back: alternate screen " << t.alternate_screen << ", canonical "
-             << t.canonical << ", cursor " << t.cursor_visible;
-    return ::testing::AssertionSuccess();
-  }
   // Types into a prompt's field (text from column 27 of row 17) a few keys
   // at a time, as the PC's type-ahead buffer holds only 15 keys.
   static bool TypeField(Session& s, const std::string& ascii) {
@@ -146,7 +132,7 @@ TEST_F(InstallerE2E, AKeyEndsThePictureAndIsNotPassedOn) {
   EXPECT_EQ(s->Text(1, 1, 39), " Программа установки пакета \"КВАЛИКС\". ");
   EXPECT_TRUE(s->Running());
   s->Press(Key::kEsc);
-  EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
+  EXPECT_TRUE(e2e::EndedWithTheTerminalBack(*s, 0)) << s->Dump();
 }
 
 TEST_F(InstallerE2E, ThePointerIsWhereTheMouseWentOverThePicture) {
@@ -188,7 +174,7 @@ TEST_F(InstallerE2E, ThePointerIsWhereTheMouseWentOverThePicture) {
     EXPECT_TRUE(s->WaitUntil([&] { return s->Cell(50, 13).paper == pc::term::kPcTo256[1]; }))
         << s->Dump();
     s->Click(48, 13);
-    EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
+    EXPECT_TRUE(e2e::EndedWithTheTerminalBack(*s, 0)) << s->Dump();
     EXPECT_TRUE(fs::is_empty(c_));
   }
 }
@@ -214,7 +200,7 @@ TEST_F(InstallerE2E, RefusingRestoresTheStartScreen) {
       s->Press(Key::kRight);
       s->Press(Key::kEnter);
     }
-    EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
+    EXPECT_TRUE(e2e::EndedWithTheTerminalBack(*s, 0)) << s->Dump();
     EXPECT_FALSE(s->Contains("Опции установки"));
     EXPECT_TRUE(fs::is_empty(c_));
   }
@@ -247,7 +233,7 @@ TEST_F(InstallerE2E, OptionsScreenSwitchesAndEditsThenInstalls38Files) {
   s->Press(Key::kEnter);
   EXPECT_TRUE(s->WaitForTextAt(51, 18, " c:\\TEACHERS\\KVAL1◄")) << s->Dump();
   s->Press(Key::kF2);
-  EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
+  EXPECT_TRUE(e2e::EndedWithTheTerminalBack(*s, 0)) << s->Dump();
   const fs::path teacher = c_ / "TEACHERS" / "KVAL1";
   for (int row = 1; row <= 38; ++row) {
     const std::string name(InstallerFile(row));
@@ -273,7 +259,7 @@ TEST_F(InstallerE2E, ReadOnlyDistributionInstallsAndInstallsAgain) {
     auto s = Start();
     ASSERT_TRUE(ToOptions(*s)) << s->Dump();
     s->Press(Key::kF2);
-    EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
+    EXPECT_TRUE(e2e::EndedWithTheTerminalBack(*s, 0)) << s->Dump();
     for (int row = 1; row <= 38; ++row) {
       const std::string name(InstallerFile(row));
       const fs::path target = row <= 18   ? Teacher() / name
@@ -313,7 +299,7 @@ TEST_F(InstallerE2E, PromptEscAndEmptyThen21FilesIntoOneDirectory) {
   s->Press(Key::kEnter);
   ASSERT_TRUE(s->WaitForTextAt(51, 20, "c:\\TEST_ADM ")) << s->Dump();
   s->Press(Key::kF2);
-  EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
+  EXPECT_TRUE(e2e::EndedWithTheTerminalBack(*s, 0)) << s->Dump();
   for (int row = 1; row <= 21; ++row)
     EXPECT_EQ(ReadBytes(Teacher() / InstallerFile(row)), Contents(row));
   EXPECT_TRUE(fs::is_empty(Teacher() / "DataBase"));
@@ -340,7 +326,7 @@ TEST_F(InstallerE2E, MissingFileShowsTheBoxThenASecondRunSucceeds) {
   EXPECT_TRUE(s->Running());
   fs::rename(root_ / "Sprav.exe", dist_ / "Sprav.exe");
   s->Press(Key::kF2);
-  EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
+  EXPECT_TRUE(e2e::EndedWithTheTerminalBack(*s, 0)) << s->Dump();
   EXPECT_EQ(ReadBytes(Teacher() / "Sprav.exe"), Contents(6));
   EXPECT_EQ(ReadBytes(Teacher() / "dozorn.pth"), "c:\\TEST_USR\r\nc:\\TEST_USR\\TestOut\r\n");
 }
@@ -377,7 +363,7 @@ TEST_F(InstallerE2E, EscDuringTheRunStopsBetweenFiles) {
     EXPECT_EQ(ReadBytes(Teacher() / InstallerFile(row)), Contents(row)) << row;
   EXPECT_FALSE(fs::exists(Teacher() / "dozorn.pth"));
   s->Press(Key::kF10);
-  EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
+  EXPECT_TRUE(e2e::EndedWithTheTerminalBack(*s, 0)) << s->Dump();
 }
 
 bool Executable(const fs::path& p) {
@@ -396,7 +382,7 @@ TEST_F(InstallerE2E, InstalledKarveloRuns) {
   auto s = Start();
   ASSERT_TRUE(ToOptions(*s)) << s->Dump();
   s->Press(Key::kF2);
-  ASSERT_TRUE(ExitedRestored(*s)) << s->Dump();
+  ASSERT_TRUE(e2e::EndedWithTheTerminalBack(*s, 0)) << s->Dump();
   const fs::path karvelo = Teacher() / "Karvelo.exe";
   EXPECT_EQ(fs::file_size(karvelo), fs::file_size(dist_ / "Karvelo.exe"));
   EXPECT_TRUE(Executable(karvelo));
@@ -440,7 +426,7 @@ TEST_F(InstallerE2E, LinkInTheUsersDirectoryIsNotWrittenThrough) {
     s->Press(Key::kEnter);
     ASSERT_TRUE(s->WaitUntil([&] { return !s->Contains("Ошибка ввода"); })) << s->Dump();
     s->Press(Key::kF10);
-    EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
+    EXPECT_TRUE(e2e::EndedWithTheTerminalBack(*s, 0)) << s->Dump();
     EXPECT_EQ(ReadBytes(outside), secret);
   }
 }
@@ -455,7 +441,7 @@ TEST_F(InstallerE2E, TwoLevelsBelowAMissingDirectory) {
   s->Press(Key::kEnter);
   ASSERT_TRUE(s->WaitForTextAt(51, 20, "c:\\NEW\\LEVEL\\USR")) << s->Dump();
   s->Press(Key::kF2);
-  EXPECT_TRUE(ExitedRestored(*s)) << s->Dump();
+  EXPECT_TRUE(e2e::EndedWithTheTerminalBack(*s, 0)) << s->Dump();
   const fs::path user = c_ / "NEW" / "LEVEL" / "USR";
   EXPECT_EQ(ReadBytes(user / "Prohod.exe"), Contents(20));
   EXPECT_EQ(ReadBytes(user / "DataBase" / "Primer1.frm"), Contents(22));
@@ -539,7 +525,7 @@ TEST_F(InstallerE2E, WordsAfterTheEndOnStandardOutput) {
     Session s({INSTALLER_PATH}, o);
     ASSERT_TRUE(ToOptions(s)) << s.Dump();
     ASSERT_TRUE(c.run(s)) << s.Dump();
-    EXPECT_TRUE(ExitedRestored(s)) << s.Dump();
+    EXPECT_TRUE(e2e::EndedWithTheTerminalBack(s, 0)) << s.Dump();
     EXPECT_EQ(words::Read(out), c.says());
   }
   // A refusal says nothing either.
@@ -551,7 +537,7 @@ TEST_F(InstallerE2E, WordsAfterTheEndOnStandardOutput) {
   Session s({INSTALLER_PATH}, o);
   ASSERT_TRUE(ToConfirmation(s)) << s.Dump();
   s.Press(Key::kEsc);
-  EXPECT_TRUE(ExitedRestored(s)) << s.Dump();
+  EXPECT_TRUE(e2e::EndedWithTheTerminalBack(s, 0)) << s.Dump();
   EXPECT_EQ(words::Read(out), "");
 }
 
@@ -560,7 +546,7 @@ TEST_F(InstallerE2E, WordsAfterTheEndAreTheLastThingInTheTerminal) {
   auto s = Start();
   ASSERT_TRUE(ToOptions(*s)) << s->Dump();
   s->Press(Key::kF2);
-  ASSERT_TRUE(ExitedRestored(*s)) << s->Dump();
+  ASSERT_TRUE(e2e::EndedWithTheTerminalBack(*s, 0)) << s->Dump();
   int first = 0, last = 0;
   for (int row = 1; row <= 25; ++row) {
     if (s->Row(row).find("Установка пакета «КВАЛИКС» завершена.") != std::string::npos) first = row;
@@ -601,7 +587,7 @@ TEST_F(InstallerE2E, TheLauncherStartsTheInstalledKarvelo) {
   auto s = Start();
   ASSERT_TRUE(ToOptions(*s)) << s->Dump();
   s->Press(Key::kF2);
-  ASSERT_TRUE(ExitedRestored(*s)) << s->Dump();
+  ASSERT_TRUE(e2e::EndedWithTheTerminalBack(*s, 0)) << s->Dump();
 
   ASSERT_TRUE(fs::is_regular_file(Launcher()));
   const std::string text = ReadBytes(Launcher());
@@ -687,7 +673,7 @@ TEST_F(InstallerE2E, TheLauncherNeverReplacesAnythingButItself) {
     Session s({INSTALLER_PATH}, o);
     ASSERT_TRUE(ToOptions(s)) << s.Dump();
     s.Press(Key::kF2);
-    ASSERT_TRUE(ExitedRestored(s)) << s.Dump();
+    ASSERT_TRUE(e2e::EndedWithTheTerminalBack(s, 0)) << s.Dump();
     EXPECT_EQ(words::Read(out), Finished(c.line));
     c.check();
   }

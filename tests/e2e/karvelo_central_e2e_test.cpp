@@ -19,8 +19,8 @@
 #include <utility>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/karvelo_sandbox.h"
 #include "tests/support/files.h"
-#include "tests/support/scratch.h"
 
 namespace {
 
@@ -47,39 +47,19 @@ std::string Records(std::uint32_t n, std::uint32_t seed) {
   return out;
 }
 
-class KarveloCentralE2E : public ::testing::Test {
+class KarveloCentralE2E : public e2e::KarveloSandbox {
  protected:
-  void SetUp() override {
-    fs::create_directories(teacher_);
-    fs::create_directories(floppy_);
-    WriteBytes(teacher_ / "dozorn.pth", "x\r\n\r\n");
-  }
-  fs::path Central() const { return teacher_ / "prohod.out"; }
-  fs::path FloppyFile() const { return floppy_ / "prohod.out"; }
+  KarveloCentralE2E() : KarveloSandbox("karvelo-central") {}
+  void SetUp() override { WritePathFile(); }
+  fs::path FloppyFile() const { return Floppy() / "prohod.out"; }
 
+  // Karvelo at its menu.
   std::unique_ptr<Session> Start(e2e::SessionOptions o = {}) {
-    o.working_directory = teacher_;
-    o.env.emplace_back("KVALIKS_DRIVE_A", floppy_.string());
-    o.env.emplace_back("KVALIKS_DRIVE_C", (root_ / "c").string());
-    auto s = std::make_unique<Session>(std::vector<std::string>{KARVELO_PATH, "a:"}, o);
-    EXPECT_TRUE(s->WaitForTextAt(7, 25, "Для выхода из утилиты")) << s->Dump();
+    auto s = std::make_unique<Session>(std::vector<std::string>{KARVELO_PATH, "a:"},
+                                       KarveloOptions(1, std::move(o)));
+    EXPECT_TRUE(AtMenu(*s)) << s->Dump();
     return s;
   }
-  // After a transfer: the floppy's file gone and the progress line wiped.
-  static bool TransferDone(Session& s, const fs::path& floppy_file) {
-    return s.WaitUntil([&] { return !fs::exists(floppy_file) && s.Text(1, 2, 3) == "▒▒▒"; },
-                       Ms(60000));
-  }
-  static void EndWork(Session& s) {
-    s.Press(Key::kEsc);
-    s.Press(Key::kEnter);
-    auto exit = s.WaitExit();
-    ASSERT_TRUE(exit && exit->exited) << s.Dump();
-    EXPECT_EQ(exit->code, 0);
-  }
-
-  testsupport::ScratchDir scratch_{"karvelo-central"};
-  fs::path root_ = scratch_.path(), teacher_ = root_ / "teacher", floppy_ = root_ / "floppy";
 };
 
 // Two collectors started together with no central file yet, one of them
@@ -87,20 +67,20 @@ class KarveloCentralE2E : public ::testing::Test {
 // one's look for the file and its create. Creating never empties it.
 TEST_F(KarveloCentralE2E, CentralFileCreatedMeanwhileIsNeverEmptied) {
   const std::string other = Records(5, 100);
-  WriteBytes(root_ / "other-collector", other);
+  WriteBytes(Root() / "other-collector", other);
   WriteBytes(FloppyFile(), Records(3, 1));
   e2e::SessionOptions o;
   std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
   o.env = {{"LD_PRELOAD", CREATE_RACE_SHIM},
            {"KVALIKS_TEST_RACE_NAME", "prohod.out"},
-           {"KVALIKS_TEST_RACE_BYTES", (root_ / "other-collector").string()},
+           {"KVALIKS_TEST_RACE_BYTES", (Root() / "other-collector").string()},
            // A preloaded library comes before the sanitizers' run-time.
            {"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0"}};
   auto s = Start(o);
   EXPECT_EQ(ReadBytes(Central()), other);
   s->Press(Key::kEnter);
   ASSERT_TRUE(TransferDone(*s, FloppyFile())) << s->Dump();
-  EndWork(*s);
+  EXPECT_TRUE(EndWork(*s)) << s->Dump();
   EXPECT_EQ(ReadBytes(Central()), other + Records(3, 1));
 }
 
@@ -131,7 +111,7 @@ TEST_F(KarveloCentralE2E, AppenderWithoutALockIsNeverOverwritten) {
   done.store(true);
   writer.join();
   ASSERT_TRUE(finished) << s->Dump();
-  EndWork(*s);
+  EXPECT_TRUE(EndWork(*s)) << s->Dump();
 
   const std::string central = ReadBytes(Central());
   ASSERT_EQ(central.size() % kRecord, 0u);
@@ -192,7 +172,7 @@ TEST_F(KarveloCentralE2E, FullDiskLeavesTheCentralFileAsItWas) {
     ASSERT_TRUE(s->WaitForText("ДЛЯ ПРОДОЛЖЕНИЯ", Ms(60000))) << s->Dump();
     s->Press(Key::kEnter);
     ASSERT_TRUE(s->WaitForTextAt(22, 5, " Копировать ")) << s->Dump();
-    EndWork(*s);
+    EXPECT_TRUE(EndWork(*s)) << s->Dump();
     EXPECT_EQ(ReadBytes(Central()), old);
     EXPECT_EQ(fs::file_size(FloppyFile()), floppy_size);
   }
@@ -201,7 +181,7 @@ TEST_F(KarveloCentralE2E, FullDiskLeavesTheCentralFileAsItWas) {
   auto s = Start();
   s->Press(Key::kEnter);
   ASSERT_TRUE(TransferDone(*s, FloppyFile())) << s->Dump();
-  EndWork(*s);
+  EXPECT_TRUE(EndWork(*s)) << s->Dump();
   EXPECT_EQ(ReadBytes(Central()), old + records);
 }
 

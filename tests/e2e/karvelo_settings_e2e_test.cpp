@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/given_back.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/karvelo_sandbox.h"
 #include "tests/support/files.h"
-#include "tests/support/scratch.h"
 
 namespace {
 
@@ -21,74 +22,61 @@ using e2e::Session;
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
-class KarveloSettingsE2E : public ::testing::Test {
+// No floppy directory: drive A: is what the settings make it.
+class KarveloSettingsE2E : public e2e::KarveloSandbox {
  protected:
-  void SetUp() override {
-    fs::create_directories(teacher_);
-    fs::create_directories(root_ / "config");
-  }
+  KarveloSettingsE2E() : KarveloSandbox("karvelo-settings-e2e", 0) {}
+  void SetUp() override { fs::create_directories(Root() / "config"); }
 
   // Karvelo with the given system settings file text; the user's file in a
   // scratch configuration directory that holds none, and no drive mapped in
   // the environment but C:.
   std::unique_ptr<Session> Start(const std::string& system_settings) {
-    WriteBytes(root_ / "system-settings", system_settings);
+    WriteBytes(Root() / "system-settings", system_settings);
     e2e::SessionOptions o;
-    o.working_directory = teacher_;
-    o.env = {{"KVALIKS_SYSTEM_SETTINGS", (root_ / "system-settings").string()},
-             {"XDG_CONFIG_HOME", (root_ / "config").string()},
-             {"KVALIKS_DRIVE_C", (root_ / "c").string()}};
+    o.working_directory = Teacher();
+    o.env = {{"KVALIKS_SYSTEM_SETTINGS", (Root() / "system-settings").string()},
+             {"XDG_CONFIG_HOME", (Root() / "config").string()},
+             {"KVALIKS_DRIVE_C", (Root() / "c").string()}};
     return std::make_unique<Session>(std::vector<std::string>{KARVELO_PATH, "a:"}, o);
   }
-
-  testsupport::ScratchDir scratch_{"karvelo-settings-e2e"};
-  fs::path root_ = scratch_.path(), teacher_ = root_ / "teacher", media_ = root_ / "media";
+  fs::path Media() const { return Root() / "media"; }
 };
 
 TEST_F(KarveloSettingsE2E, CollectsFromTheMountedStick) {
-  WriteBytes(teacher_ / "dozorn.pth", "x\r\n\r\n");
-  WriteBytes(teacher_ / "prohod.out", "");
-  fs::create_directories(media_ / "STICK");
+  WritePathFile();
+  WriteBytes(Central(), "");
+  fs::create_directories(Media() / "STICK");
   const std::string records(3 * 84, 'r');
-  WriteBytes(media_ / "STICK" / "prohod.out", records);
+  WriteBytes(Media() / "STICK" / "prohod.out", records);
   // A: is removable when nothing maps it; the file says where media go.
-  auto s = Start("# test set-up\nKVALIKS_MEDIA_DIRS = " + media_.string() + "\n");
+  auto s = Start("# test set-up\nKVALIKS_MEDIA_DIRS = " + Media().string() + "\n");
   ASSERT_TRUE(s->WaitForTextAt(22, 5, " Копировать ")) << s->Dump();
   s->Press(Key::kEnter);
-  ASSERT_TRUE(s->WaitUntil([&] { return !fs::exists(media_ / "STICK" / "prohod.out"); }))
+  ASSERT_TRUE(s->WaitUntil([&] { return !fs::exists(Media() / "STICK" / "prohod.out"); }))
       << s->Dump();
-  EXPECT_EQ(ReadBytes(teacher_ / "prohod.out"), records);
-  s->Press(Key::kEsc);
-  s->Press(Key::kEnter);
-  auto exit = s->WaitExit();
-  ASSERT_TRUE(exit && exit->exited) << s->Dump();
-  EXPECT_EQ(exit->code, 0);
+  EXPECT_EQ(ReadBytes(Central()), records);
+  EXPECT_TRUE(EndWork(*s)) << s->Dump();
 }
 
 TEST_F(KarveloSettingsE2E, BadLineEndsTheRunWithItsPlace) {
   auto s = Start("KVALIKS_DRIVE_A = /ok\nKVALIKS_DRIVE_B: /teacher\n");
-  auto exit = s->WaitExit();
-  ASSERT_TRUE(exit && exit->exited) << s->Dump();
-  EXPECT_EQ(exit->code, 2);
-  EXPECT_TRUE(s->WaitForText((root_ / "system-settings").string() + ":2: no '='")) << s->Dump();
-  EXPECT_FALSE(s->State().alternate_screen);
+  ASSERT_TRUE(e2e::EndedWithTheTerminalBack(*s, 2)) << s->Dump();
+  EXPECT_TRUE(s->WaitForText((Root() / "system-settings").string() + ":2: no '='")) << s->Dump();
 }
 
 // A FIFO named as the settings file (nobody writing it) is refused at once,
 // as any file that is no regular file, rather than waited on for ever.
 TEST_F(KarveloSettingsE2E, AFifoAsTheSettingsFileIsRefused) {
-  const fs::path fifo = root_ / "fifo";
+  const fs::path fifo = Root() / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   e2e::SessionOptions o;
-  o.working_directory = teacher_;
+  o.working_directory = Teacher();
   o.env = {{"KVALIKS_SYSTEM_SETTINGS", fifo.string()},
-           {"XDG_CONFIG_HOME", (root_ / "config").string()}};
+           {"XDG_CONFIG_HOME", (Root() / "config").string()}};
   Session s({KARVELO_PATH, "a:"}, o);
-  auto exit = s.WaitExit();
-  ASSERT_TRUE(exit && exit->exited) << s.Dump();
-  EXPECT_EQ(exit->code, 2);
+  ASSERT_TRUE(e2e::EndedWithTheTerminalBack(s, 2)) << s.Dump();
   EXPECT_TRUE(s.WaitForText(fifo.string() + ": not a regular file")) << s.Dump();
-  EXPECT_FALSE(s.State().alternate_screen);
 }
 
 }  // namespace

@@ -16,10 +16,11 @@
 #include <string>
 #include <utility>
 
+#include "tests/e2e/given_back.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/karvelo_sandbox.h"
 #include "tests/support/files.h"
 #include "tests/support/locks.h"
-#include "tests/support/scratch.h"
 
 namespace {
 
@@ -49,41 +50,16 @@ std::string Records(std::uint32_t n, std::uint32_t seed) {
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
-class KarveloSharingE2E : public ::testing::Test {
+class KarveloSharingE2E : public e2e::KarveloSandbox {
  protected:
-  void SetUp() override {
-    fs::create_directories(teacher_);
-    for (const char* f : {"floppy1", "floppy2"}) fs::create_directories(root_ / f);
-    WriteBytes(teacher_ / "dozorn.pth", "x\r\n\r\n");
-  }
-  fs::path Floppy(int n = 1) const { return root_ / ("floppy" + std::to_string(n)); }
-  fs::path Central() const { return teacher_ / "prohod.out"; }
+  KarveloSharingE2E() : KarveloSandbox("karvelo-sharing", 2) {}
+  void SetUp() override { WritePathFile(); }
 
   // Karvelo in the teacher's directory with the given floppy as drive A:.
   std::unique_ptr<Session> Start(int floppy = 1) {
-    e2e::SessionOptions o;
-    o.working_directory = teacher_;
-    o.env = {{"KVALIKS_DRIVE_A", Floppy(floppy).string()},
-             {"KVALIKS_DRIVE_C", (root_ / "c").string()}};
-    return std::make_unique<Session>(std::vector<std::string>{KARVELO_PATH, "a:"}, o);
+    return std::make_unique<Session>(std::vector<std::string>{KARVELO_PATH, "a:"},
+                                     KarveloOptions(floppy));
   }
-  static bool MainScreen(Session& s) { return s.WaitForTextAt(7, 25, "Для выхода из утилиты"); }
-  // After a transfer: the floppy's file gone and the progress line wiped.
-  static bool TransferDone(Session& s, const fs::path& floppy_file, Ms timeout = Ms(60000)) {
-    return s.WaitUntil([&] { return !fs::exists(floppy_file) && s.Text(1, 2, 3) == "▒▒▒"; },
-                       timeout);
-  }
-  static void EndWork(Session& s) {
-    s.Press(Key::kEsc);
-    s.Press(Key::kEnter);
-    auto exit = s.WaitExit();
-    ASSERT_TRUE(exit && exit->exited) << s.Dump();
-    EXPECT_EQ(exit->code, 0);
-    EXPECT_FALSE(s.State().alternate_screen);
-  }
-
-  testsupport::ScratchDir scratch_{"karvelo-sharing"};
-  fs::path root_ = scratch_.path(), teacher_ = root_ / "teacher";
 };
 
 TEST_F(KarveloSharingE2E, TwoCollectorsOnOneCentralFileKeepEveryRecord) {
@@ -93,14 +69,14 @@ TEST_F(KarveloSharingE2E, TwoCollectorsOnOneCentralFileKeepEveryRecord) {
   WriteBytes(Floppy(2) / "prohod.out", two);
   auto a = Start(1);
   auto b = Start(2);
-  ASSERT_TRUE(MainScreen(*a)) << a->Dump();
-  ASSERT_TRUE(MainScreen(*b)) << b->Dump();
+  ASSERT_TRUE(AtMenu(*a)) << a->Dump();
+  ASSERT_TRUE(AtMenu(*b)) << b->Dump();
   a->Press(Key::kEnter);
   b->Press(Key::kEnter);
   ASSERT_TRUE(TransferDone(*a, Floppy(1) / "prohod.out")) << a->Dump();
   ASSERT_TRUE(TransferDone(*b, Floppy(2) / "prohod.out")) << b->Dump();
-  EndWork(*a);
-  EndWork(*b);
+  EXPECT_TRUE(EndWork(*a)) << a->Dump();
+  EXPECT_TRUE(EndWork(*b)) << b->Dump();
   const std::string central = ReadBytes(Central());
   ASSERT_EQ(central.size(), (5u + 400'000u) * kRecord);
   // One transfer after the other, each whole.
@@ -113,7 +89,7 @@ TEST_F(KarveloSharingE2E, LockHeldByAnotherMakesTheTransferWaitThenGiveUp) {
   LockHolder other(Central());
   ASSERT_TRUE(other.locked());
   auto s = Start();
-  ASSERT_TRUE(MainScreen(*s)) << s->Dump();
+  ASSERT_TRUE(AtMenu(*s)) << s->Dump();
   s->Press(Key::kEnter);
   // The wait lasts about 30 s; the message comes after it.
   ASSERT_TRUE(s->WaitForText("не может быть прочитан", Ms(90000))) << s->Dump();
@@ -125,7 +101,7 @@ TEST_F(KarveloSharingE2E, LockHeldByAnotherMakesTheTransferWaitThenGiveUp) {
   other.Release();
   s->Press(Key::kEnter);
   ASSERT_TRUE(TransferDone(*s, Floppy() / "prohod.out")) << s->Dump();
-  EndWork(*s);
+  EXPECT_TRUE(EndWork(*s)) << s->Dump();
   EXPECT_EQ(ReadBytes(Central()), Records(5, 100) + Records(3, 1));
 }
 
@@ -134,15 +110,13 @@ TEST_F(KarveloSharingE2E, SigtermWhileWaitingForTheLockEndsPromptly) {
   WriteBytes(Floppy() / "prohod.out", Records(3, 1));
   LockHolder other(Central());
   auto s = Start();
-  ASSERT_TRUE(MainScreen(*s)) << s->Dump();
+  ASSERT_TRUE(AtMenu(*s)) << s->Dump();
   s->Press(Key::kEnter);
   // The floppy's file is locked once the transfer waits for the central file.
   ASSERT_TRUE(s->WaitUntil([&] { return LockedByOther(Floppy() / "prohod.out"); })) << s->Dump();
   s->Signal(SIGTERM);
-  auto exit = s->WaitExit(Ms(10000));  // well inside the 30 s wait
-  ASSERT_TRUE(exit && exit->exited) << s->Dump();
-  EXPECT_EQ(exit->code, 128 + SIGTERM);
-  EXPECT_FALSE(s->State().alternate_screen);
+  // Well inside the 30 s wait.
+  ASSERT_TRUE(e2e::EndedWithTheTerminalBack(*s, 128 + SIGTERM, Ms(10000))) << s->Dump();
   EXPECT_EQ(ReadBytes(Central()), Records(5, 100));
   EXPECT_EQ(ReadBytes(Floppy() / "prohod.out"), Records(3, 1));
 }
@@ -155,7 +129,7 @@ TEST_F(KarveloSharingE2E, KilledMidTransferLosesNothing) {
   WriteBytes(Floppy() / "prohod.out", floppy);
   {
     auto s = Start();
-    ASSERT_TRUE(MainScreen(*s)) << s->Dump();
+    ASSERT_TRUE(AtMenu(*s)) << s->Dump();
     s->Press(Key::kEnter);
     ASSERT_TRUE(s->WaitForText(" Скопировано :")) << s->Dump();
     s->Signal(SIGKILL);
@@ -166,10 +140,10 @@ TEST_F(KarveloSharingE2E, KilledMidTransferLosesNothing) {
   const std::uintmax_t after_kill = fs::file_size(Central());
   {
     auto s = Start();
-    ASSERT_TRUE(MainScreen(*s)) << s->Dump();
+    ASSERT_TRUE(AtMenu(*s)) << s->Dump();
     s->Press(Key::kEnter);
     ASSERT_TRUE(TransferDone(*s, Floppy() / "prohod.out")) << s->Dump();
-    EndWork(*s);
+    EXPECT_TRUE(EndWork(*s)) << s->Dump();
   }
   // The old records, the whole records the killed run got to append, then
   // the whole floppy.
@@ -187,14 +161,14 @@ TEST_F(KarveloSharingE2E, KilledMidTransferLosesNothing) {
 // for the records appended.
 TEST_F(KarveloSharingE2E, LinksAndChangedFloppies) {
   const fs::path floppy_file = Floppy() / "prohod.out";
-  const fs::path secret = root_ / "secret";
+  const fs::path secret = Root() / "secret";
   WriteBytes(Central(), Records(5, 100));
   WriteBytes(secret, Records(2, 7));
 
   // The floppy's file is a link to a private file of the teacher.
   fs::create_symlink(secret, floppy_file);
   auto s = Start();
-  ASSERT_TRUE(MainScreen(*s)) << s->Dump();
+  ASSERT_TRUE(AtMenu(*s)) << s->Dump();
   s->Press(Key::kEnter);
   ASSERT_TRUE(s->WaitForText("не может быть прочитан")) << s->Dump();
   s->Press(Key::kEnter);
@@ -209,15 +183,15 @@ TEST_F(KarveloSharingE2E, LinksAndChangedFloppies) {
     LockHolder other(Central());
     s->Press(Key::kEnter);
     ASSERT_TRUE(s->WaitUntil([&] { return LockedByOther(floppy_file); })) << s->Dump();
-    fs::rename(Floppy(), root_ / "floppy1.old");
-    fs::create_directory_symlink(teacher_, Floppy());
+    fs::rename(Floppy(), Root() / "floppy.old");
+    fs::create_directory_symlink(Teacher(), Floppy());
   }
   ASSERT_TRUE(s->WaitForText("не может быть удален")) << s->Dump();
   s->Press(Key::kEnter);
   ASSERT_TRUE(s->WaitForTextAt(22, 5, " Копировать ")) << s->Dump();
-  EndWork(*s);
+  EXPECT_TRUE(EndWork(*s)) << s->Dump();
   EXPECT_EQ(ReadBytes(Central()), Records(5, 100) + Records(3, 1));
-  EXPECT_EQ(ReadBytes(root_ / "floppy1.old" / "prohod.out"), Records(3, 1));
+  EXPECT_EQ(ReadBytes(Root() / "floppy.old" / "prohod.out"), Records(3, 1));
 }
 
 }  // namespace

@@ -7,9 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/e2e/given_back.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/karvelo_sandbox.h"
 #include "tests/support/files.h"
-#include "tests/support/scratch.h"
 
 namespace {
 
@@ -19,15 +20,10 @@ using e2e::Session;
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
-class LinksE2E : public ::testing::Test {
+class LinksE2E : public e2e::KarveloSandbox {
  protected:
-  void SetUp() override {
-    fs::create_directories(teacher_);
-    fs::create_directories(floppy_);
-    WriteBytes(teacher_ / "dozorn.pth", "x\r\n\r\n");
-  }
-  testsupport::ScratchDir scratch_{"links-e2e"};
-  fs::path root_ = scratch_.path(), teacher_ = root_ / "teacher", floppy_ = root_ / "floppy";
+  LinksE2E() : KarveloSandbox("links-e2e") {}
+  void SetUp() override { WritePathFile(); }
 };
 
 // Ctrl-S writes the text screen to "scr" in the current directory. A link
@@ -37,30 +33,19 @@ TEST_F(LinksE2E, ScreenDumpOverALinkNamedScrEndsWithTheReport) {
   const std::string secret = "kept as it is\r\n";
   for (bool dangling : {false, true}) {
     SCOPED_TRACE(dangling ? "link to nothing" : "link to a file");
-    const fs::path outside = root_ / "outside.txt";
+    const fs::path outside = Root() / "outside.txt";
     fs::remove(outside);
     if (!dangling) WriteBytes(outside, secret);
-    fs::remove(teacher_ / "scr");
-    fs::create_symlink(outside, teacher_ / "scr");
+    fs::remove(Teacher() / "scr");
+    fs::create_symlink(outside, Teacher() / "scr");
 
-    e2e::SessionOptions o;
-    o.working_directory = teacher_;
-    o.env = {{"KVALIKS_DRIVE_A", floppy_.string()}, {"KVALIKS_DRIVE_C", (root_ / "c").string()}};
-    Session s({KARVELO_PATH, "a:"}, o);
-    ASSERT_TRUE(s.WaitForTextAt(7, 25, "Для выхода из утилиты")) << s.Dump();
+    Session s({KARVELO_PATH, "a:"}, KarveloOptions());
+    ASSERT_TRUE(AtMenu(s)) << s.Dump();
     s.TypeChar(U's', e2e::kCtrl);
-    auto exit = s.WaitExit();
-    ASSERT_TRUE(exit && exit->exited) << s.Dump();
-    EXPECT_EQ(exit->code, 5);
+    ASSERT_TRUE(e2e::EndedWithTheTerminalBack(s, 5)) << s.Dump();
     EXPECT_TRUE(s.Contains("Runtime error 5: file access denied.")) << s.Dump();
-    const e2e::TerminalState t = s.State();
-    EXPECT_FALSE(t.alternate_screen);
-    EXPECT_TRUE(t.canonical);
-    EXPECT_TRUE(t.echo);
-    EXPECT_TRUE(t.cursor_visible);
-    EXPECT_EQ(t.mouse_mode, 0);
 
-    EXPECT_TRUE(fs::is_symlink(teacher_ / "scr"));
+    EXPECT_TRUE(fs::is_symlink(Teacher() / "scr"));
     if (dangling) {
       EXPECT_FALSE(fs::exists(fs::symlink_status(outside)));
     } else {

@@ -19,10 +19,11 @@
 #include <sstream>
 #include <string>
 
+#include "tests/e2e/given_back.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/karvelo_sandbox.h"
+#include "tests/support/costly_font.h"
 #include "tests/support/files.h"
-#include "tests/support/scratch.h"
-#include "tests/unit/graph/costly_font.h"
 #include "tools/picture/picture_text.h"
 
 namespace {
@@ -83,74 +84,42 @@ bool Busy(Session& s) {
   return s.WaitUntil([&] { return CpuSeconds(s.Pid()) >= 0.33; });
 }
 
-::testing::AssertionResult GivenBack(Session& s) {
-  const e2e::TerminalState t = s.State();
-  if (t.alternate_screen || t.mouse_mode != 0 || !t.canonical || !t.echo || !t.cursor_visible)
-    return ::testing::AssertionFailure()
-           << "terminal not given back: alternate screen " << t.alternate_screen << ", mouse "
-           << t.mouse_mode << ", canonical " << t.canonical << ", echo " << t.echo << ", cursor "
-           << t.cursor_visible;
-  return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult EndedRestored(Session& s, int code) {
-  auto exit = s.WaitExit(kPromptly);
-  if (!exit) return ::testing::AssertionFailure() << "still running after 10 s";
-  if (!exit->exited || exit->code != code)
-    return ::testing::AssertionFailure()
-           << "exit code " << exit->code << ", signal " << exit->signal << ", wanted " << code;
-  return GivenBack(s);
-}
-
-class SignalsE2E : public ::testing::Test {
+class SignalsE2E : public e2e::KarveloSandbox {
  protected:
-  void SetUp() override {
-    fs::create_directories(root_ / "teacher");
-    fs::create_directories(root_ / "floppy");
-    fs::create_directories(root_ / "dist");
-  }
+  SignalsE2E() : KarveloSandbox("signals-e2e") { fs::create_directories(Root() / "dist"); }
   std::unique_ptr<Session> Karvelo(std::vector<std::pair<std::string, std::string>> env = {}) {
     e2e::SessionOptions o;
-    o.working_directory = root_ / "teacher";
-    o.env = {{"KVALIKS_DRIVE_A", (root_ / "floppy").string()},
-             {"KVALIKS_DRIVE_C", (root_ / "c").string()}};
-    o.env.insert(o.env.end(), env.begin(), env.end());
-    return std::make_unique<Session>(std::vector<std::string>{KARVELO_PATH, "a:"}, o);
+    o.env = std::move(env);
+    return std::make_unique<Session>(std::vector<std::string>{KARVELO_PATH, "a:"},
+                                     KarveloOptions(1, std::move(o)));
   }
-  static bool AtMenu(Session& s) { return s.WaitForTextAt(7, 25, "Для выхода из утилиты"); }
 
   // Karvelo run by a shell with job control, which writes what it does
   // after each command; the shell leads the terminal's session, Karvelo is
   // a job of its own.
   std::unique_ptr<Session> KarveloUnderAShell(const std::string& script) {
-    e2e::SessionOptions o;
-    o.working_directory = root_ / "teacher";
-    o.env = {{"KVALIKS_DRIVE_A", (root_ / "floppy").string()},
-             {"KVALIKS_DRIVE_C", (root_ / "c").string()}};
     return std::make_unique<Session>(
-        std::vector<std::string>{"/bin/sh", "-c", "set -m\n" + script, "sh", KARVELO_PATH}, o);
+        std::vector<std::string>{"/bin/sh", "-c", "set -m\n" + script, "sh", KARVELO_PATH},
+        KarveloOptions());
   }
 
   // A path file of 256 GB of zeros: no line end anywhere.
   void HugePathFile() {
-    const fs::path p = root_ / "teacher" / "dozorn.pth";
+    const fs::path p = Teacher() / "dozorn.pth";
     WriteBytes(p, "");
     ASSERT_EQ(truncate(p.c_str(), off_t{256} << 30), 0) << "a sparse file of 256 GB";
   }
-
-  testsupport::ScratchDir scratch_{"signals-e2e"};
-  fs::path root_ = scratch_.path();
 };
 
 TEST_F(SignalsE2E, EverySignalThatWouldEndKarveloAtItsMenuGivesTheTerminalBack) {
-  WriteBytes(root_ / "teacher" / "dozorn.pth", "x\r\n\r\n");
+  WritePathFile();
   for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,
                   SIGPWR, SIGRTMIN, SIGRTMAX}) {
     SCOPED_TRACE("signal " + std::to_string(sig));
     auto s = Karvelo();
     ASSERT_TRUE(AtMenu(*s)) << s->Dump();
     s->Signal(sig);
-    EXPECT_TRUE(EndedRestored(*s, 128 + sig));
+    EXPECT_TRUE(e2e::EndedWithTheTerminalBack(*s, 128 + sig, kPromptly));
   }
 }
 
@@ -160,7 +129,7 @@ TEST_F(SignalsE2E, SigtermWhileKarveloReadsAHugePathFileWithoutALineEnd) {
   ASSERT_TRUE(Busy(*s)) << s->Dump();
   ASSERT_TRUE(s->Running());
   s->Signal(SIGTERM);
-  EXPECT_TRUE(EndedRestored(*s, 128 + SIGTERM));
+  EXPECT_TRUE(e2e::EndedWithTheTerminalBack(*s, 128 + SIGTERM, kPromptly));
 }
 
 // KVALIKS_DISPLAY=headless: no terminal to give back, and the run still
@@ -179,7 +148,7 @@ TEST_F(SignalsE2E, HeadlessKarveloReadingAHugePathFileEndsAtASignal) {
 // 5,000 texts of 255 characters in a font of 4,095 strokes a character: a
 // billion lines, minutes of drawing were it not for the picture's budget.
 TEST_F(SignalsE2E, SigtermWhileTheInstallerDrawsACostlyPictureGivesTheTerminalBack) {
-  const fs::path dist = root_ / "dist";
+  const fs::path dist = Root() / "dist";
   WriteBytes(dist / "EgaVga.Bgi", "marker");
   const auto font = testfonts::CostlyFontBytes(4095);
   WriteBytes(dist / "Litt.Chr", std::string(font.begin(), font.end()));
@@ -193,12 +162,12 @@ TEST_F(SignalsE2E, SigtermWhileTheInstallerDrawsACostlyPictureGivesTheTerminalBa
 
   e2e::SessionOptions o;
   o.working_directory = dist;
-  o.env = {{"KVALIKS_DRIVE_C", (root_ / "c").string()}};
+  o.env = {{"KVALIKS_DRIVE_C", (Root() / "c").string()}};
   Session s({INSTALLER_PATH}, o);
   ASSERT_TRUE(Busy(s)) << s.Dump();
   ASSERT_TRUE(s.Running());
   s.Signal(SIGTERM);
-  EXPECT_TRUE(EndedRestored(s, 128 + SIGTERM)) << s.Dump();
+  EXPECT_TRUE(e2e::EndedWithTheTerminalBack(s, 128 + SIGTERM, kPromptly)) << s.Dump();
 }
 
 // Waits until the process is stopped.
@@ -221,7 +190,7 @@ bool Stopped(Session& s, pid_t pid) {
 }
 
 TEST_F(SignalsE2E, SigttouOrSigttinInTheForegroundStopsKarveloWithTheTerminalGivenBack) {
-  WriteBytes(root_ / "teacher" / "dozorn.pth", "x\r\n\r\n");
+  WritePathFile();
   for (int sig : {SIGTTOU, SIGTTIN}) {
     SCOPED_TRACE("signal " + std::to_string(sig));
     auto s =
@@ -231,7 +200,7 @@ TEST_F(SignalsE2E, SigttouOrSigttinInTheForegroundStopsKarveloWithTheTerminalGiv
     ASSERT_TRUE(s->WaitUntil([&] { return (karvelo = KarveloChildOf(s->Pid())) != 0; }));
     kill(karvelo, sig);
     ASSERT_TRUE(Stopped(*s, karvelo)) << s->Dump();
-    ASSERT_TRUE(GivenBack(*s));
+    ASSERT_TRUE(e2e::GaveTheTerminalBack(*s));
     s->Press(e2e::Key::kEnter);  // the shell's read: fg
     EXPECT_TRUE(TakenAgainAndEnded(*s));
   }
@@ -240,7 +209,7 @@ TEST_F(SignalsE2E, SigttouOrSigttinInTheForegroundStopsKarveloWithTheTerminalGiv
 // Ctrl-Z, then bg: Karvelo would take the terminal back, which the shell
 // holds; it stops again (rather than trying without end) and waits for fg.
 TEST_F(SignalsE2E, ContinuedInTheBackgroundKarveloWaitsStoppedForTheForeground) {
-  WriteBytes(root_ / "teacher" / "dozorn.pth", "x\r\n\r\n");
+  WritePathFile();
   auto s = KarveloUnderAShell(
       "\"$1\" a:\necho stopped\nbg >/dev/null\necho in the background\nread line\n"
       "fg >/dev/null\necho ended $?\n");
@@ -250,7 +219,7 @@ TEST_F(SignalsE2E, ContinuedInTheBackgroundKarveloWaitsStoppedForTheForeground) 
   kill(karvelo, SIGTSTP);
   ASSERT_TRUE(s->WaitForText("in the background")) << s->Dump();
   ASSERT_TRUE(Stopped(*s, karvelo)) << s->Dump();
-  ASSERT_TRUE(GivenBack(*s));
+  ASSERT_TRUE(e2e::GaveTheTerminalBack(*s));
   s->Press(e2e::Key::kEnter);  // the shell's read: fg
   EXPECT_TRUE(TakenAgainAndEnded(*s));
 }

@@ -15,6 +15,7 @@
 
 #include "platform/cp866.h"
 #include "platform/display/terminal/text_colours.h"
+#include "tests/e2e/given_back.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/scratch.h"
 
@@ -55,17 +56,6 @@ class KeyReports {
 // its whole first screen has arrived.
 bool Ready(Session& s) {
   return s.WaitForTextAt(1, 25, "Ctrl-D ends");
-}
-
-void ExpectRestored(Session& s) {
-  e2e::TerminalState t = s.State();
-  EXPECT_FALSE(t.alternate_screen);
-  EXPECT_EQ(t.mouse_mode, 0);
-  EXPECT_TRUE(t.cursor_visible);
-  EXPECT_TRUE(t.canonical);
-  EXPECT_TRUE(t.echo);
-  EXPECT_TRUE(t.signals);
-  EXPECT_TRUE(t.flow_control);
 }
 
 std::string Glyph(int cp866) {
@@ -319,7 +309,7 @@ TEST(TerminalEndToEnd, NormalEndRestoresTheTerminal) {
   ASSERT_TRUE(exit);
   EXPECT_TRUE(exit->exited);
   EXPECT_EQ(exit->code, 7);
-  ExpectRestored(s);
+  EXPECT_TRUE(e2e::GaveTheTerminalBack(s)) << s.Dump();
   EXPECT_FALSE(s.Contains("key_echo")) << "the start screen was restored: nothing to leave\n"
                                        << s.Dump();
 }
@@ -329,7 +319,7 @@ TEST(TerminalEndToEnd, WhatTheProgramLeftStaysReadable) {
   ASSERT_TRUE(Ready(s)) << s.Dump();
   s.TypeChar(U'd', e2e::kCtrl);
   ASSERT_TRUE(s.WaitExit());
-  ExpectRestored(s);
+  EXPECT_TRUE(e2e::GaveTheTerminalBack(s)) << s.Dump();
   EXPECT_TRUE(s.Contains("Goodbye: this line stays.")) << s.Dump();
 }
 
@@ -340,7 +330,7 @@ TEST(TerminalEndToEnd, RunTimeErrorReportAfterTheTerminalIsBack) {
   auto exit = s.WaitExit();
   ASSERT_TRUE(exit);
   EXPECT_EQ(exit->code, 203);
-  ExpectRestored(s);
+  EXPECT_TRUE(e2e::GaveTheTerminalBack(s)) << s.Dump();
   EXPECT_TRUE(s.Contains("Runtime error 203")) << "printed on the normal screen\n" << s.Dump();
 }
 
@@ -353,7 +343,7 @@ TEST(TerminalEndToEnd, StopSignalsEndAtTheNextPollAndRestore) {
     ASSERT_TRUE(exit) << "signal " << sig;
     EXPECT_TRUE(exit->exited) << "signal " << sig;
     EXPECT_EQ(exit->code, 128 + sig);
-    ExpectRestored(s);
+    EXPECT_TRUE(e2e::GaveTheTerminalBack(s)) << s.Dump();
   }
 }
 
@@ -370,7 +360,7 @@ TEST(TerminalEndToEnd, QuitAndCrashSignalsRestoreTheTerminal) {
     } else {
       EXPECT_EQ(exit->signal, sig);
     }
-    ExpectRestored(s);
+    EXPECT_TRUE(e2e::GaveTheTerminalBack(s)) << s.Dump();
   }
 }
 
@@ -470,7 +460,7 @@ TEST(TerminalEndToEnd, WordsAfterTheEndComeLastOnTheTerminal) {
       s.TypeChar(U'd', e2e::kCtrl);
     }
     ASSERT_TRUE(s.WaitExit());
-    ExpectRestored(s);
+    EXPECT_TRUE(e2e::GaveTheTerminalBack(s)) << s.Dump();
     const int first = RowWith(s, "key_echo: слова после конца");
     ASSERT_GT(first, 0) << s.Dump();
     EXPECT_EQ(RowWith(s, "second line"), first + 1) << s.Dump();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/given_back.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/files.h"
 #include "tests/support/installer_table.h"
@@ -85,8 +86,7 @@ TEST(PasteEndToEnd, EveryWayOutTurnsBracketedPasteOff) {
     else
       s.TypeChar(U'd', e2e::kCtrl);
     ASSERT_TRUE(s.WaitExit()) << w.name;
-    EXPECT_FALSE(s.State().bracketed_paste) << w.name;
-    EXPECT_FALSE(s.State().alternate_screen) << w.name;
+    EXPECT_TRUE(e2e::GaveTheTerminalBack(s)) << w.name;
   }
 }
 
