@@ -11,8 +11,8 @@
 
 #include "tests/e2e/harness.h"
 #include "tests/support/files.h"
-#include "tests/support/scratch.h"
 #include "tests/support/image_stream_reader.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
