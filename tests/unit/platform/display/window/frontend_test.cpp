@@ -551,11 +551,11 @@ TEST_F(WindowTest, KarveloClosedAtItsMenuClosesTheCentralFileAndExitsWithZero) {
   testsupport::WriteBytes(teacher / "dozorn.pth", "x\r\n.\r\n");
   std::optional<testsupport::ScopedCwd> cwd(teacher);
   std::optional<testsupport::ScopedEnv> drive_a(std::in_place, "KVALIKS_DRIVE_A", floppy.string());
-  // The user closes the window a moment after it opened.
-  std::thread user([] {
-    for (int i = 0; i < 5000 && !SDL_WasInit(SDL_INIT_VIDEO); ++i)
+  // The user closes the window once Karvelo has its central file open.
+  std::thread user([&teacher] {
+    for (int i = 0;
+         i < 10000 && !(SDL_WasInit(SDL_INIT_VIDEO) && fs::exists(teacher / "prohod.out")); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     PushWindowClose();
   });
   std::vector<std::string> log;
