@@ -14,6 +14,7 @@ kvaliks_gtest(terminal_unit_tests
   ${CMAKE_CURRENT_LIST_DIR}/terminal/terminal_graphics_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/terminal_blocks_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_geometry_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_sharp_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/terminal_kitty_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/terminal_inline_image_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/terminal_replies_test.cpp
