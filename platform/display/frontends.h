@@ -25,9 +25,10 @@ std::unique_ptr<Frontend> MakeTerminalFrontend(std::unique_ptr<term::GraphicsScr
 // library terminal_graphics (which alone links libpng): graphics_setting is
 // KVALIKS_GRAPHICS as given: "sixel", "kitty", "inline" or "blocks" forces
 // the form of the graphics screen; anything else leaves the choice to what
-// the terminal answers. scale_setting is KVALIKS_GRAPHICS_SCALE: "smooth"
-// scales images smoothly to the whole area, anything else enlarges the
-// page's pixels by whole numbers.
+// the terminal answers. scale_setting is KVALIKS_GRAPHICS_SCALE: "exact"
+// enlarges the page's pixels by whole numbers, "smooth" scales images
+// smoothly to the whole area, anything else sharply to the largest 4:3
+// picture (graphics_geometry.h).
 std::unique_ptr<term::GraphicsScreen> MakeTerminalGraphics(const std::string& graphics_setting,
                                                            const std::string& scale_setting);
 

@@ -41,6 +41,7 @@ add_library(terminal_graphics
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_placement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_png.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_presenter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_sharp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_sixel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_terminal.cpp
 )

@@ -59,8 +59,8 @@ std::string BadValue(std::string_view name, std::string_view value) {
     return "KVALIKS_GRAPHICS is auto, sixel, kitty, inline or blocks";
   }
   if (name == "KVALIKS_GRAPHICS_SCALE") {
-    if (value == "exact" || value == "smooth") return {};
-    return "KVALIKS_GRAPHICS_SCALE is exact or smooth";
+    if (value == "sharp" || value == "exact" || value == "smooth") return {};
+    return "KVALIKS_GRAPHICS_SCALE is sharp, exact or smooth";
   }
   if (name == "KVALIKS_MEDIA_DIRS") {
     if (AllAbsolute(value)) return {};

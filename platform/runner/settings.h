@@ -24,9 +24,11 @@
 //   "inline" (inline images) or "blocks" forces the terminal's form of the
 //   graphics screen, "auto" (also when unset) asks the terminal; passed to
 //   the terminal front-end as given;
-// - KVALIKS_GRAPHICS_SCALE: "exact" (also when unset) shows the graphics
-//   page's pixels enlarged by whole numbers, "smooth" scales it smoothly to
-//   the whole 80 x 25 area; passed to the terminal front-end as given;
+// - KVALIKS_GRAPHICS_SCALE: "sharp" (also when unset) shows the graphics
+//   page as the largest 4:3 picture the 80 x 25 area holds, blended only
+//   where its pixels meet, "exact" enlarges its pixels by whole numbers,
+//   "smooth" scales it smoothly to the whole area; passed to the terminal
+//   front-end as given;
 // - KVALIKS_DRIVE_A .. KVALIKS_DRIVE_Z: a drive's host directory (absolute
 //   in a file), or "removable" (platform/dos/removable.h);
 // - KVALIKS_MEDIA_DIRS: where the desktop mounts removable media, absolute

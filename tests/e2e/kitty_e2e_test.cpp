@@ -62,8 +62,9 @@ TEST(KittyE2E, TheOpeningPictureComesAsKittyFramesAndGoesWithTheText) {
   for (const auto& image : shown.images) {
     EXPECT_EQ(image.keys.at("a"), "T");
     EXPECT_EQ(image.keys.at("C"), "1");
-    // No cell size from this terminal: the page's own 640 x 350 pixels.
-    EXPECT_EQ(image.picture.width, 640);
+    // No cell size from this terminal: the largest 4:3 picture in the
+    // page's own 640 x 350 pixels, sent at the size it is shown.
+    EXPECT_EQ(image.picture.width, 466);
     EXPECT_EQ(image.picture.height, 350);
   }
 

@@ -40,7 +40,7 @@ PictureGeometry FitPicture(int page_width, int page_height, int cell_width, int 
   if (scale == GraphicsScale::kSmooth) {
     g.width = room_w;
     g.height = room_h;
-  } else if (max_x >= 1 && max_y >= 1) {
+  } else if (scale == GraphicsScale::kExact && max_x >= 1 && max_y >= 1) {
     double best = -1;
     for (int sx = 1; sx <= max_x; ++sx) {
       for (int sy = 1; sy <= max_y; ++sy) {
@@ -56,6 +56,7 @@ PictureGeometry FitPicture(int page_width, int page_height, int cell_width, int 
     g.width = g.scale_x * page_width;
     g.height = g.scale_y * page_height;
   } else {
+    // The largest 4:3 picture in the room (the shorter side rounded down).
     const bool wide = room_w * 3 >= room_h * 4;
     g.width = std::clamp(wide ? room_h * 4 / 3 : room_w, 1, room_w);
     g.height = std::clamp(wide ? room_h : room_w * 3 / 4, 1, room_h);

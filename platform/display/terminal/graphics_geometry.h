@@ -4,7 +4,11 @@
 // The picture area is the 80 x 25 cells at the window's top left, at the
 // window's cell size; a cell size of 0 (unknown) is the page's own: 8 x 14
 // for a page of 640 x 350.
-// - Exact (the default): each page pixel becomes a block of scale_x x
+// - Sharp (the default): the largest picture in the monitor's 4:3
+//   proportions that the area holds (the shorter side rounded down to a
+//   whole pixel), centred (left and top rounded down);
+//   scale_x and scale_y are 0. graphics_sharp.h fills it.
+// - Exact: each page pixel becomes a block of scale_x x
 //   scale_y screen pixels, whole numbers chosen for each axis so that the
 //   picture fills as much of the area as it can while keeping the PC
 //   monitor's 4:3 proportions as closely as whole numbers allow (the area
@@ -25,7 +29,7 @@
 
 namespace pc::term {
 
-enum class GraphicsScale { kExact, kSmooth };
+enum class GraphicsScale { kSharp, kExact, kSmooth };
 
 struct PictureGeometry {
   int area_width = 0, area_height = 0;  // the 80 x 25 cells in screen pixels

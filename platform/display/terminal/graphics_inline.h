@@ -26,6 +26,7 @@
 
 #include "platform/display/terminal/graphics_placement.h"
 #include "platform/display/terminal/graphics_png.h"
+#include "platform/display/terminal/graphics_sixel.h"
 #include "platform/pixels.h"
 
 namespace pc::term {
@@ -48,6 +49,7 @@ class InlineImageEncoder {
  private:
   PngWriter png_;
   PageImage scaled_, padded_;
+  std::array<Rgb, kSmoothColours> registers_{};
   std::string out_;
 };
 

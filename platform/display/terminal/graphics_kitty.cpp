@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "platform/display/terminal/graphics_base64.h"
-#include "platform/display/terminal/graphics_sixel.h"
+#include "platform/display/terminal/graphics_sharp.h"
 #include "platform/display/terminal/tty_passthrough.h"
 
 namespace pc::term {
@@ -36,9 +36,8 @@ std::uint32_t KittyEncoder::ShownId() const {
 const std::string& KittyEncoder::Frame(const PageImage& page, const std::array<Rgb, 16>& palette,
                                        const ImagePlan& plan, Multiplexer wrap) {
   out_.clear();
-  ScalePageInto(page, plan.width, plan.height, scaled_);
-  for (std::uint8_t& p : scaled_.pixels) p &= 0x0F;
-  const std::string& png = png_.Write(scaled_, palette);
+  const std::span<const Rgb> colours = PlannedPictureInto(page, palette, plan, scaled_, registers_);
+  const std::string& png = png_.Write(scaled_, colours);
   if (png.empty()) return out_;
   base64_.clear();
   AppendBase64(png, base64_);

@@ -5,7 +5,8 @@
 //   which stores nothing); a terminal that speaks the protocol answers
 //   ESC _ G i=31 ; OK ESC \, others ignore it.
 // - A frame is one PNG (graphics_png.h) of the picture as graphics_placement.h
-//   plans it, sent whole (a=T, t=d, f=100) in base64 chunks of at most 4096
+//   plans it, at the size it is shown (scaled by us: kitty stretches by the
+//   nearest pixel), sent whole (a=T, t=d, f=100) in base64 chunks of at most 4096
 //   bytes (m=1 ... m=0), after moving the cursor to its cell: X and Y offset
 //   it within the cell, c and r give the cells when the terminal scales it
 //   (smooth), C=1 keeps the cursor where it is (so an image on the 25th row
@@ -38,6 +39,7 @@
 
 #include "platform/display/terminal/graphics_placement.h"
 #include "platform/display/terminal/graphics_png.h"
+#include "platform/display/terminal/graphics_sixel.h"
 #include "platform/display/terminal/tty_passthrough.h"
 #include "platform/pixels.h"
 
@@ -54,8 +56,8 @@ std::string KittyDeleteBytes(Multiplexer wrap = Multiplexer::kNone);
 class KittyEncoder {
  public:
   // The bytes that show `page` (colour numbers taken modulo 16, the 16
-  // colours of `palette`) as planned. Empty when the page is empty. Valid
-  // until the next call.
+  // colours of `palette`) as planned (graphics_sharp.h's PlannedPictureInto). Empty when the page
+  // is empty. Valid until the next call.
   const std::string& Frame(const PageImage& page, const std::array<Rgb, 16>& palette,
                            const ImagePlan& plan, Multiplexer wrap = Multiplexer::kNone);
   // The terminal has no image of ours any more (deleted, or the screen lost).
@@ -66,6 +68,7 @@ class KittyEncoder {
  private:
   PngWriter png_;
   PageImage scaled_;
+  std::array<Rgb, kSmoothColours> registers_{};
   std::string base64_, frame_, out_;
   int shown_ = -1;  // index into kKittyImageIds
 };

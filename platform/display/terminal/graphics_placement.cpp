@@ -23,6 +23,7 @@ ImagePlan PlanImage(int page_width, int page_height, int cell_width, int cell_he
   const PictureGeometry g = FitPicture(page_width, page_height, cw, fit_height, scale);
   plan.width = g.width;
   plan.height = g.height;
+  plan.sharp = scale == GraphicsScale::kSharp;
   plan.column = g.left / cw;
   plan.x_offset = g.left % cw;
   // Centred in the real rows.

@@ -1,10 +1,12 @@
 // Where the image forms that the terminal places at a cell (the kitty
 // graphics protocol, inline images) put the graphics page. No I/O.
 //
-// Exact: the page scaled by us by FitPicture's whole-number factors, shown at
-// its own pixel size from the cell that holds FitPicture's top left, offset
-// within that cell by the pixels left over. Smooth: the page at its own size
-// from the top left cell, for the terminal to scale over the whole area.
+// Sharp and exact: the page scaled by us to FitPicture's size (sharply, or
+// by its whole-number factors), shown at its own pixel size from the cell
+// that holds FitPicture's top left, offset within that cell by the pixels
+// left over: terminals stretch an image by the nearest pixel, so the image
+// is sent at the size it is shown. Smooth: the page at its own size from
+// the top left cell, for the terminal to scale over the whole area.
 #pragma once
 
 #include <utility>
@@ -18,6 +20,8 @@ struct ImagePlan {
   int column = 0, row = 0;         // its top left cell, 0-based
   int x_offset = 0, y_offset = 0;  // pixels from that cell's top left corner
   int columns = 0, rows = 0;       // cells the terminal scales it to; 0: its own size
+  bool sharp = false;              // scaled by us sharply (graphics_sharp.h), else by
+                                   // whole numbers or not at all
   constexpr bool operator==(const ImagePlan&) const = default;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/display/terminal/graphics_sharp.h"
+
 namespace pc::term {
 
 namespace {
@@ -26,7 +28,9 @@ std::optional<GraphicsKind> GraphicsSetting(const char* value) {
 }
 
 GraphicsScale GraphicsScaleSetting(std::string_view value) {
-  return value == "smooth" ? GraphicsScale::kSmooth : GraphicsScale::kExact;
+  if (value == "smooth") return GraphicsScale::kSmooth;
+  if (value == "exact") return GraphicsScale::kExact;
+  return GraphicsScale::kSharp;
 }
 
 void GraphicsPresenter::SetTerminal(const Terminal& terminal) {
@@ -85,9 +89,15 @@ std::pair<int, int> GraphicsPresenter::CoveredCells() const {
 
 PictureGeometry GraphicsPresenter::Geometry(int page_width, int page_height) const {
   const bool told = terminal_.sixel_max_width > 0 && terminal_.sixel_max_height > 0;
+  int max_bottom = told ? terminal_.sixel_max_height : kSixelMaxHeight;
+  if (rows_ <= kPictureRows) {
+    // The area's last row is the window's: the image shows only its top.
+    const int cell_height =
+        CellOrPagesOwn(cell_width_, cell_height_, page_width, page_height).second;
+    max_bottom = std::min(max_bottom, (kPictureRows - 1) * cell_height + kSixelLastRowReach);
+  }
   return FitPicture(page_width, page_height, cell_width_, cell_height_, terminal_.scale,
-                    told ? terminal_.sixel_max_width : kSixelMaxWidth,
-                    told ? terminal_.sixel_max_height : kSixelMaxHeight);
+                    told ? terminal_.sixel_max_width : kSixelMaxWidth, max_bottom);
 }
 
 std::pair<int, int> GraphicsPresenter::PixelAt(int column, int row, int page_width,
@@ -142,10 +152,16 @@ std::string GraphicsPresenter::LeaveBytes() {
 std::string GraphicsPresenter::SixelFrame(const PageImage& page,
                                           const std::array<Rgb, 16>& palette) {
   const PictureGeometry g = Geometry(page.width, page.height);
+  const bool few_registers =
+      terminal_.sixel_registers > 0 && terminal_.sixel_registers < kSmoothColours;
   bool smooth = terminal_.scale == GraphicsScale::kSmooth;
-  if (smooth) {
+  if (terminal_.scale == GraphicsScale::kSharp) {
+    SharpPageInto(page, palette, g,
+                  few_registers ? SharpColours::kPageColours : SharpColours::kBlended, scaled_);
+    smooth = !few_registers;  // the registers of the blends
+  } else if (smooth) {
     SmoothPageInto(page, palette, g, scaled_);
-    if (terminal_.sixel_registers > 0 && terminal_.sixel_registers < kSmoothColours) {
+    if (few_registers) {
       KeepToPageColours(palette, scaled_);
       smooth = false;  // the image is in the page's colours now
     }

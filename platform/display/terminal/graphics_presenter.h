@@ -12,10 +12,14 @@
 //   kCellSizeQuery, else from the sixel area of kSixelLimitsQuery over the
 //   window's cells, capabilities.h; behind a multiplexer the device's is the
 //   multiplexer's guess and the terminal outside is asked instead), placed
-//   as FitPicture (graphics_geometry.h) says: whole-number factors and black
+//   as FitPicture (graphics_geometry.h) says: the largest 4:3 picture,
+//   scaled sharply (graphics_sharp.h; sharp), whole-number factors and black
 //   around (exact), or smoothly scaled to the whole area (smooth), within
 //   the largest sixel image the terminal says it shows
-//   (1000 x 1000, xterm's default, when it does not say). The sixel image
+//   (1000 x 1000, xterm's default, when it does not say) and, where the
+//   area's last row is the window's, within kSixelLastRowReach pixels of
+//   that row. With fewer registers than the blends need (xterm as a VT340
+//   has 16) a sharp or smooth image keeps to the page's 16 colours. The sixel image
 //   runs from the area's top left to the picture's far corner (the cleared
 //   screen is the rest of the margin) and is shown in sixel display mode
 //   (DECSDM: from the screen's top left, never scrolling the screen, which an
@@ -59,7 +63,7 @@ enum class GraphicsKind { kSixel, kKitty, kInline, kBlocks };
 // KVALIKS_GRAPHICS (value or nullptr): "sixel", "kitty", "inline" or
 // "blocks"; nullopt for the automatic choice.
 std::optional<GraphicsKind> GraphicsSetting(const char* value);
-// KVALIKS_GRAPHICS_SCALE: "smooth", or exact for anything else.
+// KVALIKS_GRAPHICS_SCALE: "exact", "smooth", or sharp for anything else.
 GraphicsScale GraphicsScaleSetting(std::string_view value);
 
 class GraphicsPresenter {
@@ -74,12 +78,12 @@ class GraphicsPresenter {
     bool answers_queries = false;  // frames wait for the terminal's answer
     ColourDepth depth = ColourDepth::k256;
     BlockShapes shapes = BlockShapes::kQuadrants;
-    GraphicsScale scale = GraphicsScale::kExact;
+    GraphicsScale scale = GraphicsScale::kSharp;
     bool inline_keeps_cursor = false;  // inline images: doNotMoveCursor is honoured
     bool screen_passthrough = false;   // wrap sixel and kitty images for GNU screen
     // What the terminal said of its sixel images (0: not told): with fewer
-    // registers than the smooth palette needs, a smooth image keeps to the
-    // page's 16 colours; the largest image replaces kSixelMaxWidth/Height.
+    // registers than the smooth palette needs, a sharp or smooth image keeps
+    // to the page's 16 colours; the largest image replaces kSixelMaxWidth/Height.
     int sixel_registers = 0;
     int sixel_max_width = 0, sixel_max_height = 0;
   };

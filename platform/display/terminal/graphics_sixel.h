@@ -32,6 +32,10 @@ void ScalePageInto(const PageImage& page, int width, int height, PageImage& out)
 // The largest image xterm shows unless told otherwise (its maxGraphicSize);
 // a bigger one it drops whole.
 inline constexpr int kSixelMaxWidth = 1000, kSixelMaxHeight = 1000;
+// How far into the window's bottom row of cells xterm shows a sixel image
+// drawn in sixel display mode: one band of six pixel rows; the rest of the
+// image below the row above is lost.
+inline constexpr int kSixelLastRowReach = 6;
 
 // The page as the image of a sixel frame drawn from the picture area's top
 // left: (g.left + g.width) x (g.top + g.height) pixels, the page at g's place

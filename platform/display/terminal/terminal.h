@@ -28,8 +28,8 @@
 // - Graphics: while graphics is active the visual page replaces the text
 //   screen in the form the terminal's answers allow (graphics_form.h: the
 //   kitty graphics protocol, inline images, sixel images or block
-//   characters; KVALIKS_GRAPHICS forces one, KVALIKS_GRAPHICS_SCALE scales
-//   smoothly). Back in text mode the terminal is cleared and the text page
+//   characters; KVALIKS_GRAPHICS forces one, KVALIKS_GRAPHICS_SCALE chooses
+//   the scale). Back in text mode the terminal is cleared and the text page
 //   drawn whole. Mouse positions are then page pixels: the pixel under the
 //   middle of the cell pointed at.
 #pragma once

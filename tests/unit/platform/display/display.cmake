@@ -15,6 +15,7 @@ kvaliks_gtest(display_tests
   ${display_test_dir}/terminal/graphics_inline_test.cpp
   ${display_test_dir}/terminal/graphics_kitty_test.cpp
   ${display_test_dir}/terminal/graphics_screen_test.cpp
+  ${display_test_dir}/terminal/graphics_sharp_test.cpp
   ${display_test_dir}/terminal/graphics_terminal_test.cpp
   ${display_test_dir}/terminal/input_decoder_test.cpp
   ${display_test_dir}/terminal/input_paste_test.cpp

@@ -3,6 +3,8 @@
 // page pixel under a screen pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include <string>
@@ -133,6 +135,52 @@ TEST(PictureGeometry, CellFromTheSixelArea) {
   for (const Case& c : cases)
     EXPECT_EQ(pc::term::CellFromSixelArea(c.width, c.height, c.columns, c.rows), c.want)
         << c.width << "x" << c.height << " over " << c.columns << "x" << c.rows;
+}
+
+}  // namespace
+
+namespace {
+
+// The sharp picture keeps the monitor's 4:3 at every cell size and within
+// every limit of the largest image, and covers nearly all of the largest
+// 4:3 picture that fits.
+TEST(PictureGeometry, SharpIsTheLargestFourByThreePictureAtEveryCellSize) {
+  struct Case {
+    int cell_w, cell_h, max_right, max_bottom;
+  } cases[] = {
+      {6, 12, 0, 0},      {7, 14, 0, 0},       {8, 14, 0, 0},        {8, 16, 0, 0},
+      {9, 18, 0, 0},      {10, 20, 0, 0},      {12, 24, 0, 0},       {14, 28, 0, 0},
+      {15, 30, 0, 0},     {17, 33, 0, 0},      {20, 40, 0, 0},       {0, 0, 0, 0},
+      {10, 20, 0, 486},   {15, 30, 1200, 726}, {20, 40, 1000, 1000}, {17, 33, 1000, 1000},
+      {10, 20, 700, 400}, {8, 14, 600, 300},   {20, 40, 1600, 966},
+  };
+  for (const Case& c : cases) {
+    const std::string label = Label(c.cell_w, c.cell_h) + " within " + std::to_string(c.max_right) +
+                              "x" + std::to_string(c.max_bottom);
+    const PictureGeometry g =
+        FitPicture(640, 350, c.cell_w, c.cell_h, GraphicsScale::kSharp, c.max_right, c.max_bottom);
+    const int room_w = c.max_right > 0 ? std::min(g.area_width, c.max_right) : g.area_width;
+    const int room_h = c.max_bottom > 0 ? std::min(g.area_height, c.max_bottom) : g.area_height;
+    EXPECT_NEAR(double(g.width) / g.height, 4.0 / 3.0, 0.02 * 4.0 / 3.0) << label;
+    const double largest =
+        std::min(double(room_w), room_h * 4.0 / 3.0) * std::min(double(room_h), room_w * 3.0 / 4.0);
+    EXPECT_GE(double(g.width) * g.height, 0.9 * largest) << label;
+    // Within the room, centred where the room allows.
+    EXPECT_GE(g.left, 0) << label;
+    EXPECT_GE(g.top, 0) << label;
+    EXPECT_LE(g.left + g.width, room_w) << label;
+    EXPECT_LE(g.top + g.height, room_h) << label;
+    EXPECT_LE(std::abs((g.area_width - g.width) / 2 - g.left) * (room_w == g.area_width), 0)
+        << label;
+    EXPECT_LE(std::abs((g.area_height - g.height) / 2 - g.top) * (room_h == g.area_height), 0)
+        << label;
+  }
+  // Two sizes as the terminal shows them: 10 x 20 cells (xterm -fs 12),
+  // 15 x 30 (-fs 18), both within 6 pixels of the bottom row.
+  EXPECT_EQ(FitPicture(640, 350, 10, 20, GraphicsScale::kSharp, 1000, 486),
+            (PictureGeometry{800, 500, 648, 486, 76, 0, 0, 0}));
+  EXPECT_EQ(FitPicture(640, 350, 15, 30, GraphicsScale::kSharp, 1200, 726),
+            (PictureGeometry{1200, 750, 968, 726, 116, 0, 0, 0}));
 }
 
 }  // namespace

@@ -186,6 +186,7 @@ TEST(KittyFrames, PresenterFramesOnChangeAndDeletesOnLeaving) {
   GraphicsPresenter p;
   GraphicsPresenter::Terminal t;
   t.kind = GraphicsKind::kKitty;
+  t.scale = GraphicsScale::kExact;
   p.SetTerminal(t);
   p.SetWindow(80, 25, 10, 20);
   EXPECT_EQ(p.CoveredCells(), (std::pair{80, 25})) << "kitty images never scroll";

@@ -58,7 +58,7 @@ TEST(GraphicsScreen, ASixelTerminalsCellIsJudgedFromItsArea) {
     const auto screen = pc::MakeTerminalGraphics("", "");
     screen->Choose(r, false, {.term = "xterm"});
     screen->SetWindow(80, 25, cell);
-    return screen->PixelAt(80, 25, 640, 350);
+    return screen->PixelAt(41, 13, 640, 350);
   };
   EXPECT_EQ(place(std::nullopt), place(std::pair{10, 20}));
   EXPECT_NE(place(std::nullopt), place(std::pair{0, 0}));

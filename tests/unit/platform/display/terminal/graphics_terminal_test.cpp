@@ -309,7 +309,10 @@ TEST(SixelFrames, TheWholePictureAtItsPlaceInDisplayMode) {
       // From the top left to the picture's far corner; the cleared screen
       // is the rest of the margin.
       {10, 20, 720, 425, 80, 75, 1, 1},
-      {8, 14, 640, 350, 0, 0, 1, 1},
+      {8, 16, 640, 375, 0, 25, 1, 1},
+      // 1 x 2 (640 x 700) would reach 22 pixels into the bottom row, which
+      // shows only 6: 1 x 1.
+      {14, 28, 880, 525, 240, 175, 1, 1},
       // 2 x 2 (1280 x 700) is more than xterm shows: 1 x 2, as near the
       // middle as 1000 x 1000 pixels allow.
       {16, 32, 960, 750, 320, 50, 1, 2},
@@ -409,7 +412,9 @@ TEST(SixelFrames, LeavingGivesTheTerminalsSettingBack) {
     // Back to graphics: the setting saved and the mode set again, the image whole.
     const std::string again = Show(p, page, 2);
     EXPECT_EQ(again.rfind(SixelModeEnterBytes(passthrough), 0), 0u);
-    EXPECT_NE(again.find("\"1;1;640;350#"), std::string::npos) << "all rows";
+    // The page's own cells: the largest 4:3 picture above the bottom row's
+    // last 8 pixels, 456 x 342 from x 92.
+    EXPECT_NE(again.find("\"1;1;548;342#"), std::string::npos) << "all rows";
   }
   EXPECT_EQ(SixelModeEnterBytes(false), "\x1b[?80s\x1b[?80h");
   EXPECT_EQ(SixelModeLeaveBytes(false), "\x1b[?80l\x1b[?80r");
@@ -435,12 +440,13 @@ TEST(SixelFrames, SmoothBlendsOnlyWhereColoursMeet) {
     for (int x = 320; x < 640; ++x) Set(page, x, y, 14);
   const SixelImage img = FrameImage(Show(p, page, 1), SixelModeEnterBytes(false));
   ASSERT_EQ(img.error, "");
-  ASSERT_EQ(std::pair(img.width, img.height), std::pair(800, 500));
+  // 486 rows: the bottom row of cells shows 6 of its 20.
+  ASSERT_EQ(std::pair(img.width, img.height), std::pair(800, 486));
   EXPECT_EQ(img.colours.size(), static_cast<std::size_t>(kSmoothColours));
   std::map<int, int> seen;
   for (int v : img.pixels) ++seen[v];
   EXPECT_EQ(seen.size(), 2u) << "the edge falls between screen pixels (x 400)";
-  EXPECT_EQ(seen[1], 400 * 500);
+  EXPECT_EQ(seen[1], 400 * 486);
   // Page x 321 makes screen x 401.25 the edge: one column blended.
   for (int y = 0; y < 350; ++y) Set(page, 320, y, 1);
   const SixelImage blended = FrameImage(Show(p, page, 2), SixelModeSetBytes(false));
@@ -464,9 +470,9 @@ TEST(SixelFrames, TheTerminalsRegistersAndLargestImageCount) {
     std::size_t colours;  // registers the image defines
     std::pair<int, int> size;
   } cases[] = {
-      {"not told", 0, 0, 0, kSmoothColours, {800, 500}},
-      {"256 registers", 256, 0, 0, kSmoothColours, {800, 500}},
-      {"16 registers", 16, 0, 0, 16, {800, 500}},
+      {"not told", 0, 0, 0, kSmoothColours, {800, 486}},
+      {"256 registers", 256, 0, 0, kSmoothColours, {800, 486}},
+      {"16 registers", 16, 0, 0, 16, {800, 486}},
       {"largest 700 x 400", 0, 700, 400, kSmoothColours, {700, 400}},
   };
   for (const Case& c : cases) {
@@ -627,10 +633,11 @@ TEST(Blocks, ChangedPaletteRegistersShowTheirNearestColour) {
 struct Presenter {
   GraphicsPresenter p;
   GraphicsPresenter::Clock::time_point t0{};
-  explicit Presenter(GraphicsKind kind, bool answers) {
+  explicit Presenter(GraphicsKind kind, bool answers, GraphicsScale scale = GraphicsScale::kExact) {
     GraphicsPresenter::Terminal t;
     t.kind = kind;
     t.answers_queries = answers;
+    t.scale = scale;
     p.SetTerminal(t);
     p.SetWindow(80, 25, 0, 0);
   }
@@ -691,7 +698,9 @@ TEST(GraphicsGeometry, TheSixelPictureFollowsTheCellsAndCoversAllRows) {
       {80, 25, 10, 20, 800, 500, 80, 75},
       {100, 40, 10, 20, 800, 500, 80, 75},  // a bigger window: still the 80 x 25 at its top left
       {80, 26, 9, 18, 720, 450, 40, 50},
-      {80, 25, 0, 0, 640, 350, 0, 0},  // unknown cell: the page's own pixels
+      // Unknown cell: the page's own pixels; 1 x 1 would reach 14 pixels
+      // into the bottom row, which shows 6: the largest 4:3 picture above.
+      {80, 25, 0, 0, 640, 350, 92, 0},
   };
   for (const Case& c : cases) {
     Presenter s(GraphicsKind::kSixel, true);

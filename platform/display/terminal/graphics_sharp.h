@@ -1,0 +1,59 @@
+// The graphics page scaled sharply to a picture of any size, for the sharp
+// scale (graphics_geometry.h). No I/O.
+//
+// Each axis is the page's pixels enlarged by the largest whole number that
+// fits and then stretched by what remains, a fraction below 2: a screen pixel
+// that lies on one page pixel takes its colour, one that lies across the
+// edge of two (at most one screen pixel per edge, on either axis) blends
+// them by the part of it each covers. A picture smaller than the page is
+// blended the same way between the two page pixels a screen pixel lies on
+// most. Edges so stay hard, and the picture keeps its proportions at any
+// size where whole numbers alone would leave it too wide or too tall.
+#pragma once
+
+#include <array>
+#include <span>
+#include <vector>
+
+#include "platform/display/terminal/graphics_geometry.h"
+#include "platform/display/terminal/graphics_placement.h"
+#include "platform/display/terminal/graphics_sixel.h"
+#include "platform/pixels.h"
+
+namespace pc::term {
+
+// One axis of the scale: `source` page pixels over `n` screen pixels. For
+// each screen pixel the page pixel it starts on and the share (of 256) that
+// the next page pixel has in it: 0 where it lies on one page pixel only.
+struct SharpAxis {
+  std::vector<int> first;
+  std::vector<int> share;  // 0..255
+};
+void MakeSharpAxis(int source, int n, SharpAxis& axis);
+
+// The blends' colours: kBlended as the nearest of the smooth registers
+// (SmoothPalette, graphics_sixel.h: the page's 16 colours and a 6 x 6 x 6
+// cube), or kPageColours for a terminal with fewer registers: a screen
+// pixel across an edge takes the colour that covers most of it.
+enum class SharpColours { kBlended, kPageColours };
+
+// The page scaled to g's place and size, in an image from the area's top
+// left to the picture's bottom right ((g.left + g.width) x (g.top +
+// g.height), colour 0 around it), as colour numbers of SmoothPalette
+// (kBlended) or of the page (kPageColours). A pixel on one page pixel keeps
+// that pixel's number. `out`'s buffer is reused; empty where g does not fit
+// its area or the page is empty.
+void SharpPageInto(const PageImage& page, const std::array<Rgb, 16>& palette,
+                   const PictureGeometry& g, SharpColours colours, PageImage& out);
+
+// The picture of an image form (kitty, inline images) as `plan` says, into
+// `out` (its buffer reused): plan.width x plan.height, scaled sharply
+// (plan.sharp) or by the nearest pixel (whole-number factors, or the page
+// at its own size for the terminal to scale). Returns the colours its
+// numbers index: the page's 16, or for a sharp picture SmoothPalette's,
+// kept in `registers`.
+std::span<const Rgb> PlannedPictureInto(const PageImage& page, const std::array<Rgb, 16>& palette,
+                                        const ImagePlan& plan, PageImage& out,
+                                        std::array<Rgb, kSmoothColours>& registers);
+
+}  // namespace pc::term
