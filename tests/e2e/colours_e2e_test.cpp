@@ -36,8 +36,8 @@ struct Terminal {
 const Terminal kTerminals[] = {
     {"xterm answering the palette query", true, false, "", kPcTo256[0], kPcTo256[7], kPcTo256[15],
      kPcTo256[1], false},
-    {"COLORTERM=truecolor", false, false, "truecolor", Rgb(0x000000), Rgb(0xAAAAAA),
-     Rgb(0xFFFFFF), Rgb(0x0000AA), false},
+    {"COLORTERM=truecolor", false, false, "truecolor", Rgb(0x000000), Rgb(0xAAAAAA), Rgb(0xFFFFFF),
+     Rgb(0x0000AA), false},
     {"a terminal that answers only the device attributes", false, false, "", 0, 7, 7, 4, true},
     {"a terminal that answers nothing", false, true, "", 0, 7, 7, 4, true},
 };
@@ -99,9 +99,9 @@ TEST(ColoursE2e, BlocksInTheFixedColours) {
     const e2e::CellInfo c = s.Cell(column, row);
     return c.text == "\u2588" ? c.ink : c.paper;
   };
-  ASSERT_TRUE(s.WaitUntil(
-      [&] { return shown(10, 5) == kPcTo256[4] && shown(60, 20) == kPcTo256[14]; }))
-      << s.Dump();
+  ASSERT_TRUE(s.WaitUntil([&] {
+    return shown(10, 5) == kPcTo256[4] && shown(60, 20) == kPcTo256[14];
+  })) << s.Dump();
   EXPECT_EQ(shown(60, 5), kPcTo256[0]);
   s.TypeChar(U't');
   s.TypeChar(U'q');
