@@ -42,13 +42,21 @@ const Terminal kTerminals[] = {
     {"a terminal that answers nothing", false, true, "", 0, 7, 7, 4, true},
 };
 
+// With TERM=xterm's 8 colours ncurses keeps a colour pair it never frees
+// (in a tsearch tree): a build with LeakSanitizer is told of that one alone.
+std::pair<std::string, std::string> LeakSuppression(const fs::path& dir) {
+  testsupport::WriteBytes(dir / "lsan.supp", "leak:tsearch\n");
+  return {"LSAN_OPTIONS", "suppressions=" + (dir / "lsan.supp").string()};
+}
+
 e2e::SessionOptions Options(const Terminal& t, const fs::path& dir) {
   e2e::SessionOptions o;
   o.term = "xterm";
   o.palette_255 = t.palette_255;
   o.answers_nothing = t.answers_nothing;
   o.working_directory = dir;
-  o.env = {{"COLORTERM", t.colorterm},
+  o.env = {LeakSuppression(dir),
+           {"COLORTERM", t.colorterm},
            {"KVALIKS_DRIVE_A", (dir / "a").string()},
            {"KVALIKS_DRIVE_B", dir.string()},
            {"KVALIKS_DRIVE_C", (dir / "c").string()}};
@@ -77,7 +85,7 @@ TEST(ColoursE2e, KarveloInEachTerminal) {
     s.Press(e2e::Key::kEnter);  // on "Конец работы"
     const auto exit = s.WaitExit();
     ASSERT_TRUE(exit && exit->exited) << s.Dump();
-    EXPECT_EQ(exit->code, 0);
+    EXPECT_EQ(exit->code, 0) << s.Dump();
     EXPECT_FALSE(s.State().alternate_screen);
   }
 }
@@ -91,7 +99,7 @@ TEST(ColoursE2e, BlocksInTheFixedColours) {
   o.term = "xterm";
   o.palette_255 = true;
   o.working_directory = scratch.path();
-  o.env = {{"COLORTERM", ""}};
+  o.env = {LeakSuppression(scratch.path()), {"COLORTERM", ""}};
   Session s({GRAPH_SHOW_PATH}, o);
   ASSERT_TRUE(s.WaitForText("graph_show ready")) << s.Dump();
   s.TypeChar(U'g');
@@ -107,6 +115,7 @@ TEST(ColoursE2e, BlocksInTheFixedColours) {
   s.TypeChar(U'q');
   const auto exit = s.WaitExit();
   ASSERT_TRUE(exit && exit->exited) << s.Dump();
+  EXPECT_EQ(exit->code, 0) << s.Dump();
 }
 
 }  // namespace
