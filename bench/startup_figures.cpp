@@ -8,6 +8,8 @@
 // - resident size (VmRSS) and its peak (VmHWM) from /proc/PID/status at the
 //   menu, and for the installer during the opening picture and at the
 //   options screen.
+// Karvelo also with TERM=xterm, whose 8 colours make it ask the terminal
+// for more, once unanswered and once answered as xterm does.
 // Medians of several runs.
 //
 //   startup_figures [runs]     (default: 15)
@@ -158,10 +160,10 @@ bool InstallerStart(InstallerSamples& out, const Scratch& scratch) {
 
 void Row(const char* what, const Samples& s, bool with_time = true) {
   if (with_time)
-    std::printf("  %-34s %8.2f ms %8.1f MB %8.1f MB\n", what, Median(s.ms), Median(s.rss),
+    std::printf("  %-40s %8.2f ms %8.1f MB %8.1f MB\n", what, Median(s.ms), Median(s.rss),
                 Median(s.hwm));
   else
-    std::printf("  %-34s %11s %8.1f MB %8.1f MB\n", what, "", Median(s.rss), Median(s.hwm));
+    std::printf("  %-40s %11s %8.1f MB %8.1f MB\n", what, "", Median(s.rss), Median(s.hwm));
 }
 
 }  // namespace
@@ -169,7 +171,7 @@ void Row(const char* what, const Samples& s, bool with_time = true) {
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   Scratch scratch;
-  Samples peer, karvelo;
+  Samples peer, karvelo, karvelo_xterm, karvelo_answering;
   InstallerSamples installer;
   // Interleaved, so that a busy moment of the machine falls on each alike.
   for (int i = 0; i < runs; ++i) {
@@ -178,14 +180,27 @@ int main(int argc, char** argv) {
     if (!StartToText(karvelo, {KARVELO_PATH, "a:"}, Options(scratch, "b"), 7, 25,
                      "Для выхода из утилиты"))
       std::fprintf(stderr, "Karvelo did not show its menu\n");
+    // TERM=xterm knows 8 colours: the colours are asked, of a terminal
+    // that leaves the palette query unanswered and of one that answers it.
+    for (bool answers : {false, true}) {
+      e2e::SessionOptions o = Options(scratch, "b");
+      o.term = "xterm";
+      o.palette_255 = answers;
+      o.env.emplace_back("COLORTERM", "");
+      if (!StartToText(answers ? karvelo_answering : karvelo_xterm, {KARVELO_PATH, "a:"},
+                       std::move(o), 7, 25, "Для выхода из утилиты"))
+        std::fprintf(stderr, "Karvelo did not show its menu with TERM=xterm\n");
+    }
     if (!InstallerStart(installer, scratch))
       std::fprintf(stderr, "the installer did not reach its options screen\n");
   }
   std::printf("start-up in a pseudo-terminal, medians of %d runs (targets: at most 8 ms, 6 MB)\n",
               runs);
-  std::printf("  %-34s %11s %11s %11s\n", "", "exec to screen", "VmRSS", "VmHWM");
+  std::printf("  %-40s %11s %11s %11s\n", "", "exec to screen", "VmRSS", "VmHWM");
   Row("ncurses menu (peer), at its menu:", peer);
   Row("Karvelo, at its menu:", karvelo);
+  Row("Karvelo, TERM=xterm, no colour answer:", karvelo_xterm);
+  Row("Karvelo, TERM=xterm, palette answered:", karvelo_answering);
   Row("installer, its opening picture:", installer.picture);
   Row("installer, at its options screen:", installer.options, false);
   std::printf("  Karvelo / peer: %.2fx the time, %.2fx the peak resident size\n",

@@ -11,6 +11,7 @@ add_library(display
   ${CMAKE_CURRENT_LIST_DIR}/terminal/input_pump.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/terminal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/text_frame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal/text_colours.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/text_painter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/tty_passthrough.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/tty_screen.cpp

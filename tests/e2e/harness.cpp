@@ -149,7 +149,9 @@ Session::Session(std::vector<std::string> argv, SessionOptions options)
     : columns_(options.columns),
       rows_(options.rows),
       kitty_graphics_(options.kitty_graphics),
-      keep_output_(options.keep_output || options.kitty_graphics) {
+      palette_255_(options.palette_255),
+      answers_nothing_(options.answers_nothing),
+      keep_output_(options.keep_output || options.kitty_graphics || options.palette_255) {
   if (argv.empty()) throw std::invalid_argument("Session: no program");
   // Everything the child needs is prepared before fork.
   std::map<std::string, std::string> env;
@@ -230,6 +232,24 @@ void Session::Feed(const char* bytes, std::size_t size) {
     if (keys.find(",a=q,") == std::string::npos || id == std::string::npos) continue;
     const std::string i = keys.substr(id + 3, keys.find(',', id + 3) - id - 3);
     QueueForProgram("\x1b_Gi=" + i + ";OK\x1b\\");
+  }
+  for (constexpr std::string_view query = "\x1b]4;255;?"; palette_255_;) {
+    const std::size_t start = output_.find(query, palette_scanned_);
+    if (start == std::string::npos) {
+      palette_scanned_ = output_.size() < query.size() ? 0 : output_.size() - query.size();
+      break;
+    }
+    palette_scanned_ = start + query.size();
+    // xterm's colour 255, the lightest of its greys, ended as the query was.
+    const bool bel = output_.compare(palette_scanned_, 1, "\a") == 0;
+    QueueForProgram(std::string("\x1b]4;255;rgb:eeee/eeee/eeee") + (bel ? "\a" : "\x1b\\"));
+  }
+  if (answers_nothing_) {
+    std::string dropped;
+    vt_->capture = &dropped;
+    vterm_input_write(vt_->vt, bytes, size);
+    vt_->capture = nullptr;
+    return;
   }
   vterm_input_write(vt_->vt, bytes, size);
 }

@@ -55,6 +55,12 @@ struct SessionOptions {
   // does, before libvterm answers what follows it; libvterm shows no images,
   // so a test reads the program's bytes (Output()) to see them.
   bool kitty_graphics = false;
+  // Answers the query of palette entry 255 (OSC 4 ; 255 ; ?) as xterm does
+  // with its 256 colours, before libvterm answers what follows it.
+  bool palette_255 = false;
+  // Answers no query at all (libvterm answers the device attributes and
+  // others): a terminal, or a line, that brings nothing back.
+  bool answers_nothing = false;
   // Keeps every byte the program writes, for Output().
   bool keep_output = false;
   // When set, the program may write no file larger than this many bytes
@@ -207,7 +213,9 @@ class Session {
   std::string to_program_;
   std::string held_;  // output read while waiting to write, not yet emulated
   bool output_closed_ = false;
-  bool kitty_graphics_ = false, keep_output_ = false;
+  bool kitty_graphics_ = false, palette_255_ = false, answers_nothing_ = false;
+  bool keep_output_ = false;
+  std::size_t palette_scanned_ = 0;  // output_ looked through for palette queries
   std::string output_;
   std::size_t kitty_scanned_ = 0;  // output_ looked through for kitty queries
 };

@@ -1,6 +1,7 @@
 #include "platform/display/terminal/capabilities.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/display/terminal/input_decoder.h"
@@ -11,6 +12,36 @@ namespace {
 
 // The longest name and version of an XTVERSION answer that we keep.
 constexpr std::size_t kMaxVersion = 64;
+
+// Hex text (either case) decoded; nullopt when it is none.
+std::optional<std::string> FromHex(std::string_view hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  const auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int high = digit(hex[i]), low = digit(hex[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    out += static_cast<char>(high * 16 + low);
+  }
+  return out;
+}
+
+// A count of colours as XTGETTCAP tells it: decimal digits, at most
+// kDirectColours (a larger count is direct colour too); 0 when it is none.
+int ColourCount(std::string_view text) {
+  if (text.empty() || text.size() > 9) return 0;
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + (c - '0');
+  }
+  return std::min(n, kDirectColours);
+}
 
 }  // namespace
 
@@ -92,7 +123,35 @@ bool ReplyParser::TakeString(char kind, std::string_view body) {
     replies_.version.assign(body.substr(2, kMaxVersion));
     return true;
   }
+  if (kind == 'P' && (body.starts_with("1+r") || body.starts_with("0+r")))
+    return TakeCapability(body);
+  if (kind == ']' && body.starts_with("4;255;") && body.size() > 6 && body.substr(6) != "?") {
+    ++replies_.colour_answers;
+    replies_.colours = std::max(replies_.colours, 256);
+    return true;
+  }
   return false;
+}
+
+// XTGETTCAP: 1 + r name = value (in hex) where known, 0 + r name where not.
+bool ReplyParser::TakeCapability(std::string_view body) {
+  const bool known = body[0] == '1';
+  body.remove_prefix(3);
+  const std::size_t equals = body.find('=');
+  const std::optional<std::string> name = FromHex(body.substr(0, equals));
+  if (!name || (*name != "colors" && *name != "RGB")) return false;
+  ++replies_.colour_answers;
+  if (!known) return true;
+  // RGB is told as a flag or as the bits of each primary: known at all, it
+  // is direct colour.
+  int told = kDirectColours;
+  if (*name == "colors") {
+    const std::optional<std::string> value =
+        equals == std::string_view::npos ? std::nullopt : FromHex(body.substr(equals + 1));
+    told = value ? ColourCount(*value) : 0;
+  }
+  replies_.colours = std::max(replies_.colours, told);
+  return true;
 }
 
 void Capabilities::Take(std::string_view sequence) {
@@ -114,6 +173,16 @@ std::string Capabilities::Block(Multiplexer multiplexer, std::string_view term) 
   block_base_ = attribute_queries_;
   ++attribute_queries_;
   block_answers_ = multiplexer != Multiplexer::kNone ? 2 : 1;
+  return ask;
+}
+
+std::string Capabilities::ColourBlock(std::string_view term) {
+  // A multiplexer draws the colours itself: it is asked, not the terminal
+  // outside.
+  if (term.starts_with("linux")) return {};
+  std::string ask(kColourQueries);
+  ask += kDeviceAttributesQuery;
+  ++attribute_queries_;
   return ask;
 }
 
@@ -145,6 +214,10 @@ Capabilities::News Capabilities::TakeNews() {
     cell_sizes_seen_ = r.cell_sizes;
     graphics_attributes_seen_ = r.graphics_attributes;
     news.limits = true;
+  }
+  if (r.colours > colours_seen_) {
+    colours_seen_ = r.colours;
+    news.colours = true;
   }
   return news;
 }

@@ -22,6 +22,12 @@
 //   answers ESC _ G i=31 ; OK ESC \ (or an error message instead of OK).
 // - XTVERSION, kVersionQuery (ESC [ > 0 q): DCS > | name and version ST;
 //   the text is kept up to 64 bytes.
+// - the colours, kColourQueries, whatever TERM's description says: the
+//   palette entry of colour 255 (OSC 4 ; 255 ; ?), answered
+//   OSC 4 ; 255 ; rgb:... ST only where there are 256 colours; and
+//   XTGETTCAP (DCS + q, the name in hex) of `colors` and `RGB`, answered
+//   DCS 1 + r name = value ST (in hex) or DCS 0 + r name ST where not known.
+//   A count of colours told, or RGB told at all (direct colour), is kept.
 //
 // The block: when graphics first appears, the queries go out in one write
 // (Block): the kitty query, XTVERSION, the sixel limits and the device
@@ -31,6 +37,11 @@
 // (tty_passthrough.h) to the terminal outside, and one more device
 // attributes query to the multiplexer itself: two answers then say that the
 // passthrough works and that the answers before were the outer terminal's.
+// The colours are asked apart, at the start, as the first screen goes out
+// (ColourBlock): only where the description knows fewer than 256 colours
+// and not of the Linux console, the colour queries and a device attributes
+// query behind them, which nothing waits for; inside a multiplexer they go
+// to the multiplexer itself, which draws the colours.
 // The cell size is asked after the block, apart, where the device does not
 // tell it (and again after a resize, with the sixel limits for a sixel
 // terminal: the font may have changed with the window).
@@ -49,6 +60,10 @@ inline constexpr std::string_view kSixelLimitsQuery = "\x1b[?1;1;0S\x1b[?2;1;0S"
 inline constexpr std::string_view kKittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 inline constexpr int kKittyQueryId = 31;
 inline constexpr std::string_view kVersionQuery = "\x1b[>0q";
+inline constexpr std::string_view kColourQueries =
+    "\x1b]4;255;?\x1b\\\x1bP+q636f6c6f7273\x1b\\\x1bP+q524742\x1b\\";
+// The colours told for direct colour (RGB): 2 to the 24th.
+inline constexpr int kDirectColours = 1 << 24;
 
 // What the terminal answered so far. A count goes up with every answer, so
 // that a new one is told from an old one.
@@ -66,6 +81,11 @@ struct TerminalReplies {
   int graphics_attributes = 0;                    // answers taken
   int sixel_registers = 0;                        // item 1: colour registers
   int sixel_max_width = 0, sixel_max_height = 0;  // item 2: the largest sixel image
+  // Answers to kColourQueries, and the most colours one of them told: 256
+  // for a palette entry of colour 255, the count of `colors`, kDirectColours
+  // for `RGB`; 0 while none told any.
+  int colour_answers = 0;
+  int colours = 0;
 };
 
 // The parser of the replies: reads one whole control sequence as the key
@@ -79,6 +99,7 @@ class ReplyParser {
  private:
   bool TakeCsi(std::string_view body, char final_byte);
   bool TakeString(char kind, std::string_view body);
+  bool TakeCapability(std::string_view body);
   TerminalReplies replies_;
 };
 
@@ -92,6 +113,11 @@ class Capabilities {
   // whose TERM is `term`, to be written at once; its answers are awaited
   // from now on.
   std::string Block(Multiplexer multiplexer, std::string_view term);
+  // The colour queries for a terminal whose TERM is `term`, with a device
+  // attributes query behind them, unwrapped also inside a multiplexer;
+  // empty for the Linux console. Nothing waits for their answers but the
+  // end (AllAnswered).
+  std::string ColourBlock(std::string_view term);
   // Whether every answer the block can bring is in: one device attributes
   // answer, two behind a multiplexer.
   bool BlockAnswered() const;
@@ -115,6 +141,7 @@ class Capabilities {
   struct News {
     bool attributes = false;  // a device attributes answer
     bool limits = false;      // a cell size or a sixel limit
+    bool colours = false;     // more colours told than before
   };
   News TakeNews();
 
@@ -124,6 +151,7 @@ class Capabilities {
   int block_answers_ = 0;      // answers the block can bring
   int block_base_ = 0;         // device attributes queries sent before the block
   int attributes_seen_ = 0, cell_sizes_seen_ = 0, graphics_attributes_seen_ = 0;
+  int colours_seen_ = 0;
 };
 
 }  // namespace pc::term

@@ -294,15 +294,9 @@ void AppendNumber(std::string& out, int n) {
   out += std::to_string(n);
 }
 
-// SGR parameters of a standard colour as ink or paper on 16 or 256 colours.
+// SGR parameters of a standard colour as ink or paper on 16 colours or more.
 void AppendColour(std::string& out, std::uint8_t standard, bool paper, ColourDepth depth) {
-  const int ansi = kPcToAnsi[standard & 7u];
-  if (depth == ColourDepth::k256) {
-    out += paper ? "48;5;" : "38;5;";
-    AppendNumber(out, kPcTo256[standard & 15u]);
-    return;
-  }
-  AppendNumber(out, ((standard & 8u) ? (paper ? 100 : 90) : (paper ? 40 : 30)) + ansi);
+  AppendColourParameters(out, standard, paper, depth);
 }
 
 bool Bright(int standard) {

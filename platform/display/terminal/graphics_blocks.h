@@ -85,7 +85,8 @@ std::array<std::uint8_t, 16> StandardColours(const std::array<Rgb, 16>& palette)
 // of another size), each run of changed cells after one cursor move, colours
 // only when they change, and the attributes reset at the end. Colour numbers
 // go through `standard` (StandardColours) to the terminal's colours of that
-// depth (the fixed 256-colour indices, or the ANSI colours). On 8 colours
+// depth (the PC's RGB, the fixed 256-colour indices, or the ANSI colours,
+// bright papers as SGR 100-107: AppendColourParameters). On 8 colours
 // they show as the text screens show them (MapAttribute): a bright ink in
 // bold, a bright paper as its dark colour. So there the bright one of a
 // cell's two colours goes in front (the mask inverted: a block and its

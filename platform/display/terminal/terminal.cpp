@@ -47,6 +47,7 @@ class TerminalFrontend final : public Frontend, private PagePointer {
     if (!session_.Open(error)) return false;
     pump_.UseKeys(session_.TerminfoKeys());
     started_ = true;
+    AskColours();
     Paint(true);
     return true;
   }
@@ -56,7 +57,7 @@ class TerminalFrontend final : public Frontend, private PagePointer {
     DiscardInput discard;
     const Call call(*this, nullptr, discard);
     // Answers still on their way would otherwise reach the user's shell.
-    if (graphics_->AnswersQueries())
+    if (graphics_->AnswersQueries() || colours_asked_)
       WaitForReplies([&] { return capabilities_.AllAnswered(); }, kExitReplyWait);
     started_ = false;
     if (graphics_shown_) session_.Write(graphics_->LeaveBytes());
@@ -98,6 +99,7 @@ class TerminalFrontend final : public Frontend, private PagePointer {
       if (n > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
         arrived |= Pumped(pump_.Read(session_.Fd(), Clock::now(), Target()));
       arrived |= Pumped(pump_.Tick(Clock::now(), Target()));
+      if (colours_told_) Paint(false);
       if (GraphicsFrameWaiting()) SendGraphicsFrame();
       if (arrived || Clock::now() >= deadline) break;
     }
@@ -139,6 +141,7 @@ class TerminalFrontend final : public Frontend, private PagePointer {
   // After the pump: what the terminal answered reaches the graphics screen.
   bool Pumped(bool arrived) {
     const Capabilities::News news = capabilities_.TakeNews();
+    if (news.colours) colours_told_ = true;
     if (news.attributes) graphics_->OnReply();
     if (news.limits && graphics_decided_) {
       const TerminalReplies& r = capabilities_.Replies();
@@ -191,6 +194,13 @@ class TerminalFrontend final : public Frontend, private PagePointer {
     const DisplayFrame& m = *frame_;
     TerminalScreen& screen = session_.Screen();
     if (!m.graphics) pump_.PlacePointerAfterGraphics(*input_);
+    if (colours_told_) {
+      // More colours than the description's: everything is drawn again in them.
+      colours_told_ = false;
+      screen.UseColours(DepthOfColours(capabilities_.Replies().colours));
+      painter_.Invalidate();
+      full |= graphics_shown_;
+    }
     if (full) {
       screen.Repaint();
       painter_.Invalidate();
@@ -204,6 +214,28 @@ class TerminalFrontend final : public Frontend, private PagePointer {
     screen.Update();
     session_.SetMouseReporting(input_->MouseInstalled());
     session_.SetBracketedPaste(true);
+  }
+
+  // The colours, asked at the start where TERM's description knows fewer
+  // than 256 (xterm's own TERM=xterm knows 8; with 256 the fixed ones
+  // serve): the queries go out just before the first screen and nothing
+  // waits for them; the screen is drawn again in the colours told when
+  // their answers come. COLORTERM=truecolor (or 24bit) tells direct colour
+  // without a question.
+  void AskColours() {
+    TerminalScreen& screen = session_.Screen();
+    if (screen.Depth() >= ColourDepth::k256) return;
+    const char* colorterm = std::getenv("COLORTERM");
+    const std::string_view told = colorterm ? colorterm : "";
+    if (told == "truecolor" || told == "24bit") {
+      screen.UseColours(ColourDepth::kDirect);
+      return;
+    }
+    const char* term_env = std::getenv("TERM");
+    const std::string ask = capabilities_.ColourBlock(term_env ? term_env : "");
+    if (ask.empty()) return;
+    session_.Write(ask);
+    colours_asked_ = true;
   }
 
   // The visual graphics page (graphics_screen.h). The text screen behind it
@@ -314,6 +346,8 @@ class TerminalFrontend final : public Frontend, private PagePointer {
   TextPainter painter_{session_.Screen()};
   bool graphics_shown_ = false;
   bool graphics_decided_ = false;
+  bool colours_asked_ = false;  // the colour queries went out
+  bool colours_told_ = false;   // an answer told more colours, not yet drawn in
   // Where the cell size query goes: to the terminal, or through the
   // multiplexer to the terminal outside it.
   Multiplexer cell_query_wrapping_ = Multiplexer::kNone;

@@ -2,20 +2,27 @@
 //
 // Attribute: bits 0-3 ink, bits 4-6 paper, bit 7 blink. How an ink shows
 // depends on what the terminal offers:
+// - direct colour: the PC's own RGB values, in SGR of our own
+//   (AppendSgr);
 // - 256 colours: fixed indices of the colour cube and grey ramp that look
 //   like the PC's palette in every theme;
 // - 16 colours: the ANSI colours (which follow the user's theme);
 // - 8 colours: the ANSI colours, bright inks as bold (which such terminals
 //   show as the bright colour).
 // The PC numbers colours blue-green-red from bit 0, ANSI red-green-blue.
+// The depths go up in this order: a terminal shows every one below its own.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace pc::term {
 
-enum class ColourDepth { k8, k16, k256 };
+enum class ColourDepth { k8, k16, k256, kDirect };
+
+// The depth a count of colours gives (capabilities.h: what a terminal told).
+ColourDepth DepthOfColours(int colours);
 
 inline constexpr std::array<short, 16> kPcTo256 = {16, 19, 34, 37, 124, 127, 130, 145,
                                                    59, 63, 83, 87, 203, 207, 227, 231};
@@ -34,6 +41,7 @@ constexpr TermColours MapAttribute(std::uint8_t attr, ColourDepth depth) {
   const int paper = (attr >> 4) & 0x07;
   const bool blink = (attr & 0x80) != 0;
   switch (depth) {
+    case ColourDepth::kDirect:
     case ColourDepth::k256:
       return {kPcTo256[static_cast<std::size_t>(ink)], kPcTo256[static_cast<std::size_t>(paper)],
               false, blink};
@@ -62,5 +70,15 @@ constexpr int PairNumber(std::uint8_t attr, ColourDepth depth, int pairs_availab
   const int combination = c.paper * 8 + c.ink;
   return pairs_available >= kPairsNeeded8 ? 1 + combination : combination ^ 7;
 }
+
+// The SGR parameters of PC colour 0..15 as ink or paper on 16 colours (the
+// ANSI colours, bright ones 90-97 and 100-107), 256 (the fixed indices) or
+// direct colour (the PC's RGB), appended to `out`. Not for 8 colours, which
+// show bright inks in bold (MapAttribute).
+void AppendColourParameters(std::string& out, int colour, bool paper, ColourDepth depth);
+
+// A whole SGR sequence that sets a PC attribute on 16 colours or more, from
+// the terminal's default rendition: ink, paper, blink.
+std::string AttributeSgr(std::uint8_t attr, ColourDepth depth);
 
 }  // namespace pc::term

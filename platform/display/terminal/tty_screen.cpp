@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +65,57 @@ struct TerminalScreen::Impl {
   CursorShape shape = CursorShape::kUnderline;
   int cursor_column = 0, cursor_row = 0;
   std::array<wchar_t, 256> glyphs{};
+  // The cells drawn in SGR of our own (own_cells): as they should look, as
+  // the terminal shows them, and whether the terminal's are to be forgotten.
+  struct OwnCell {
+    wchar_t glyph = L' ';
+    std::uint8_t attr = 0x07;
+    bool operator==(const OwnCell&) const = default;
+  };
+  bool own_cells = false;
+  std::vector<OwnCell> wanted, shown;
+  bool shown_forgotten = true;
+
+  void ResizeOwnCells() {
+    const auto cells = static_cast<std::size_t>(std::max(LINES, 0) * std::max(COLS, 0));
+    wanted.assign(cells, {});
+    shown.assign(cells, {});
+    shown_forgotten = true;
+  }
+
+  // What changed since the last call, each run after an absolute cursor
+  // move, the cursor placed at the end; the default rendition after.
+  std::string OwnCellBytes(bool cursor_visible) {
+    std::string bytes;
+    int attr_sent = -1;
+    for (int r = 0; r < LINES; ++r) {
+      bool in_run = false;
+      for (int c = 0; c < COLS; ++c) {
+        const std::size_t at = static_cast<std::size_t>(r * COLS + c);
+        if (at >= wanted.size()) break;
+        if (!shown_forgotten && shown[at] == wanted[at]) {
+          in_run = false;
+          continue;
+        }
+        if (!in_run) {
+          bytes += "\x1b[" + std::to_string(r + 1) + ';' + std::to_string(c + 1) + 'H';
+          in_run = true;
+        }
+        if (wanted[at].attr != attr_sent) {
+          bytes += AttributeSgr(wanted[at].attr, depth);
+          attr_sent = wanted[at].attr;
+        }
+        AppendUtf8(bytes, static_cast<char32_t>(wanted[at].glyph));
+        shown[at] = wanted[at];
+      }
+    }
+    shown_forgotten = false;
+    if (!bytes.empty()) bytes += "\x1b[0m";
+    if (cursor_visible)
+      bytes +=
+          "\x1b[" + std::to_string(cursor_row + 1) + ';' + std::to_string(cursor_column + 1) + 'H';
+    return bytes;
+  }
 
   void WriteRaw(std::string_view bytes) const {
     while (!bytes.empty()) {
@@ -73,7 +125,13 @@ struct TerminalScreen::Impl {
     }
   }
 
-  void PutWide(int column, int row, wchar_t glyph, std::uint8_t attr) const {
+  void PutWide(int column, int row, wchar_t glyph, std::uint8_t attr) {
+    if (own_cells) {
+      if (row < 0 || column < 0 || row >= LINES || column >= COLS) return;
+      const std::size_t at = static_cast<std::size_t>(row * COLS + column);
+      if (at < wanted.size()) wanted[at] = {glyph, attr};
+      return;
+    }
     attr_t a = A_NORMAL;
     int pair = 0;
     if (colour) {
@@ -211,6 +269,20 @@ ColourDepth TerminalScreen::Depth() const {
   return impl_->depth;
 }
 
+void TerminalScreen::UseColours(ColourDepth depth) {
+  Impl& s = *impl_;
+  if (!s.screen || depth <= s.depth) return;
+  s.depth = depth;
+  if (s.own_cells) {
+    s.shown_forgotten = true;
+    return;
+  }
+  // ncurses keeps the colours of the description: the cells are drawn
+  // here from now on, whole at first.
+  s.own_cells = true;
+  s.ResizeOwnCells();
+}
+
 std::string TerminalScreen::RestoreBytes() const {
   std::string r(kMouseOff);
   r += kPasteOff;
@@ -250,6 +322,7 @@ void TerminalScreen::Resize() {
   if (ioctl(s.fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
     resizeterm(ws.ws_row, ws.ws_col);
   clearok(curscr, TRUE);
+  if (s.own_cells) s.ResizeOwnCells();
 }
 
 int TerminalScreen::Columns() const {
@@ -302,9 +375,13 @@ void TerminalScreen::Update() {
   if (!s.screen) return;
   const bool visible =
       s.shape != CursorShape::kHidden && s.cursor_row < LINES && s.cursor_column < COLS;
-  if (visible) wmove(stdscr, s.cursor_row, s.cursor_column);
+  // Drawing cells of our own, ncurses is never asked to move the cursor:
+  // what it sends (the alternate screen after a stop, a clear after a
+  // repaint) goes first, and ours after it, placed absolutely.
+  if (visible && !s.own_cells) wmove(stdscr, s.cursor_row, s.cursor_column);
   wnoutrefresh(stdscr);
   doupdate();
+  if (s.own_cells) s.WriteRaw(s.OwnCellBytes(visible));
   // The Linux console shows a block for "very visible"; elsewhere DECSCUSR
   // gives the shape (blinking, as the PC's cursor does).
   const int visibility = !visible ? 0 : (s.linux_console && s.shape == CursorShape::kBlock) ? 2 : 1;
@@ -322,7 +399,9 @@ void TerminalScreen::Update() {
 }
 
 void TerminalScreen::Repaint() {
-  if (impl_->screen) clearok(curscr, TRUE);
+  if (!impl_->screen) return;
+  clearok(curscr, TRUE);
+  impl_->shown_forgotten = true;
 }
 
 void TerminalScreen::Suspend() {
@@ -341,6 +420,7 @@ void TerminalScreen::Resume() {
   reset_prog_mode();
   s.visibility_sent = s.style_sent = -1;
   s.mouse_sent = s.paste_sent = false;
+  s.shown_forgotten = true;
   Resize();
 }
 

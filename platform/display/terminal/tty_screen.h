@@ -7,6 +7,12 @@
 // keypad mode, the colour pairs of text_colours.h. Drawing goes into
 // ncurses' picture of the screen; Update() sends only what changed. Input is
 // not read here: the input pump reads the device itself (input_pump.h).
+//
+// Where the terminal tells it has more colours than its description (TERM)
+// gives ncurses (UseColours), the cells are drawn here instead, in SGR of
+// our own: ncurses then keeps the alternate screen, the modes, the cursor's
+// visibility and its clearing after a repaint, and every run of changed
+// cells follows one absolute cursor move.
 #pragma once
 
 #include <memory>
@@ -34,6 +40,10 @@ class TerminalScreen final : public CellScreen {
   bool IsOpen() const;
 
   ColourDepth Depth() const;
+  // The terminal has `depth` (told by it, not by its description): a deeper
+  // one than Depth() is used from now on, the whole screen drawn again at
+  // the next Update. No palette entry is changed.
+  void UseColours(ColourDepth depth);
   // Bytes that give the terminal back without ncurses (for a crash handler).
   std::string RestoreBytes() const;
   // The key sequences of the terminal's description (cursor keys, F1..F12, ...).

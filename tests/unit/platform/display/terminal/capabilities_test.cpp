@@ -22,6 +22,7 @@ struct Seen {
   int versions = 0;
   std::string version = {};
   int graphics_attributes = 0, registers = 0, max_width = 0, max_height = 0;
+  int colour_answers = 0, colours = 0;
   bool operator==(const Seen&) const = default;
 };
 
@@ -38,7 +39,9 @@ Seen SeenOf(const TerminalReplies& r) {
           r.graphics_attributes,
           r.sixel_registers,
           r.sixel_max_width,
-          r.sixel_max_height};
+          r.sixel_max_height,
+          r.colour_answers,
+          r.colours};
 }
 
 TEST(ReplyParser, EveryReplyFormAndWhatIsNone) {
@@ -59,7 +62,38 @@ TEST(ReplyParser, EveryReplyFormAndWhatIsNone) {
        "\x1b[?2;0;800;600S",
        true,
        {.graphics_attributes = 1, .max_width = 800, .max_height = 600}},
+      {"palette entry 255",
+       "\x1b]4;255;rgb:eeee/eeee/eeee\x1b\\",
+       true,
+       {.colour_answers = 1, .colours = 256}},
+      {"palette entry 255 ended by BEL",
+       "\x1b]4;255;rgb:ee/ee/ee\a",
+       true,
+       {.colour_answers = 1, .colours = 256}},
+      // XTGETTCAP: colors=256, colors=16 (either case of hex), RGB as a
+      // flag or with its bits, and names not known.
+      {"colors 256",
+       "\x1bP1+r636f6c6f7273=323536\x1b\\",
+       true,
+       {.colour_answers = 1, .colours = 256}},
+      {"colors 16 in upper case hex",
+       "\x1bP1+r636F6C6F7273=3136\x1b\\",
+       true,
+       {.colour_answers = 1, .colours = 16}},
+      {"RGB as a flag", "\x1bP1+r524742\x1b\\", true, {.colour_answers = 1, .colours = 1 << 24}},
+      {"RGB with its bits",
+       "\x1bP1+r524742=382F382F38\x1b\\",
+       true,
+       {.colour_answers = 1, .colours = 1 << 24}},
+      {"colors not known", "\x1bP0+r636f6c6f7273\x1b\\", true, {.colour_answers = 1}},
+      {"RGB not known", "\x1bP0+r524742\x1b\\", true, {.colour_answers = 1}},
+      {"colors that are no number", "\x1bP1+r636f6c6f7273=3F\x1b\\", true, {.colour_answers = 1}},
+      {"colors of broken hex", "\x1bP1+r636f6c6f7273=32353\x1b\\", true, {.colour_answers = 1}},
       // Sequences that are no reply of ours change nothing.
+      {"another capability", "\x1bP1+r6b637575=1b4f41\x1b\\", false, {}},
+      {"a name of broken hex", "\x1bP1+r6g\x1b\\", false, {}},
+      {"another palette entry", "\x1b]4;15;rgb:ffff/ffff/ffff\x1b\\", false, {}},
+      {"the palette query itself echoed", "\x1b]4;255;?\x1b\\", false, {}},
       {"a failed XTSMGRAPHICS", "\x1b[?2;3;0;0S", false, {}},
       {"another window report", "\x1b[4;400;640t", false, {}},
       {"a cell size with an intermediate", "\x1b[6;16;8$t", false, {}},
@@ -144,6 +178,31 @@ TEST(Capabilities, OneBlockOfQueriesForEachTerminal) {
 // Behind a multiplexer whose passthrough hands nothing on, only its own
 // answer comes: the answers are not the outer terminal's, and nothing more
 // is waited for at the end.
+TEST(Capabilities, TheColourQueriesForEachTerminal) {
+  const std::string asked = std::string(kColourQueries) + std::string(kDeviceAttributesQuery);
+  struct Case {
+    const char* term;
+    std::string block;
+  } cases[] = {
+      {"xterm", asked},
+      {"screen", asked},  // unwrapped: the multiplexer draws the colours
+      {"linux", ""},      // it would print the control strings
+  };
+  for (const Case& c : cases) {
+    Capabilities caps;
+    EXPECT_EQ(caps.ColourBlock(c.term), c.block) << c.term;
+    // Its device attributes answer is awaited at the end, and only there.
+    EXPECT_EQ(caps.AllAnswered(), c.block.empty()) << c.term;
+    caps.Take("\x1b]4;255;rgb:eeee/eeee/eeee\x1b\\");
+    EXPECT_TRUE(caps.TakeNews().colours) << c.term;
+    EXPECT_FALSE(caps.TakeNews().colours) << "told once: " << c.term;
+    caps.Take("\x1bP1+r636f6c6f7273=3136\x1b\\");
+    EXPECT_FALSE(caps.TakeNews().colours) << "fewer colours are no news: " << c.term;
+    caps.Take("\x1b[?64;1c");
+    EXPECT_TRUE(caps.AllAnswered()) << c.term;
+  }
+}
+
 TEST(Capabilities, AMultiplexerThatHandsNothingOnAnswersAlone) {
   Capabilities caps;
   caps.Block(Multiplexer::kTmux, "screen");

@@ -42,6 +42,42 @@ TEST(TerminalColours, InksAndPapersPerDepth) {
         << int(c.attr) << " depth " << int(c.depth);
 }
 
+TEST(TerminalColours, SgrOfOurOwnPerDepth) {
+  struct Case {
+    std::uint8_t attr;
+    ColourDepth depth;
+    const char* sgr;
+  } cases[] = {
+      // black on light grey, white on blue, yellow on red blinking
+      {0x70, ColourDepth::kDirect, "\x1b[0;38;2;0;0;0;48;2;170;170;170m"},
+      {0x1F, ColourDepth::kDirect, "\x1b[0;38;2;255;255;255;48;2;0;0;170m"},
+      {0xCE, ColourDepth::kDirect, "\x1b[0;38;2;255;255;85;48;2;170;0;0;5m"},
+      {0x70, ColourDepth::k256, "\x1b[0;38;5;16;48;5;145m"},
+      {0x1F, ColourDepth::k256, "\x1b[0;38;5;231;48;5;19m"},
+      {0xCE, ColourDepth::k256, "\x1b[0;38;5;227;48;5;124;5m"},
+      // 16 colours: bright inks 90-97, PC BGR against ANSI RGB
+      {0x1E, ColourDepth::k16, "\x1b[0;93;44m"},
+      {0x34, ColourDepth::k16, "\x1b[0;31;46m"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(pc::term::AttributeSgr(c.attr, c.depth), c.sgr)
+        << int(c.attr) << " depth " << int(c.depth);
+  // A bright paper (the blocks' colours) on 16 colours is 100-107.
+  std::string paper;
+  pc::term::AppendColourParameters(paper, 14, true, ColourDepth::k16);
+  EXPECT_EQ(paper, "103");
+}
+
+TEST(TerminalColours, TheDepthOfACountOfColours) {
+  using pc::term::DepthOfColours;
+  EXPECT_EQ(DepthOfColours(0), ColourDepth::k8);
+  EXPECT_EQ(DepthOfColours(8), ColourDepth::k8);
+  EXPECT_EQ(DepthOfColours(16), ColourDepth::k16);
+  EXPECT_EQ(DepthOfColours(88), ColourDepth::k16);
+  EXPECT_EQ(DepthOfColours(256), ColourDepth::k256);
+  EXPECT_EQ(DepthOfColours(1 << 24), ColourDepth::kDirect);
+}
+
 TEST(TerminalColours, EveryCombinationHasItsOwnPairInRange) {
   for (ColourDepth depth : {ColourDepth::k16, ColourDepth::k256}) {
     std::set<int> pairs;
