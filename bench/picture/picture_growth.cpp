@@ -3,7 +3,10 @@
 // a process per drawing, on mixed pictures of growing size and on an empty
 // one, whose time is the program's own: its start, the fonts, the PNG file.
 // The time per record is what a picture takes beyond the empty one, over its
-// records. A file's record count is a 16-bit word, so 65,535 records is the
+// records: the median of the differences of runs paired with one on the
+// empty picture, in CPU time (user and system), which other work on a
+// shared machine disturbs less than the wall clock; the wall clock's is shown
+// beside it. A file's record count is a 16-bit word, so 65,535 records is the
 // most a picture file holds. In-process beside it: whether the reader's work
 // cap cut the picture short (the page compared with one drawn without the
 // cap) and the share of the cap it used (the graphics library's work and the
@@ -15,7 +18,7 @@
 // cap (a prefix drawn without it, long enough to take a quarter of a second,
 // scaled to the whole file; the work as above, so at least that).
 //
-//   bench_picture_growth [RECORDS[:RUNS]...]   (default: 100:21 10000:15 65530:9;
+//   bench_picture_growth [RECORDS[:RUNS]...]   (default: 100:41 10000:15 65530:9;
 //                                               records are rounded down to tens)
 #include <unistd.h>
 
@@ -115,26 +118,47 @@ class Machine {
 constexpr std::uint64_t kNoCap = std::numeric_limits<std::uint64_t>::max();
 
 struct Viewer {
-  std::vector<double> ms, cpu_ms, peak_mb;
+  std::vector<double> ms, cpu_ms, beyond_ms, cpu_beyond_ms;
+  double peak_mb = 0;
 };
 
-// The viewer on `picture`, `runs` times.
-Viewer View(const fs::path& picture, const fs::path& image, int runs) {
-  Viewer v;
-  for (int i = 0; i < runs; ++i) {
-    const bench::ChildRun r = bench::RunChild(
-        {PICTURE_VIEW_PATH, picture.string(), image.string(), "--fonts", KVALIKS_FONT_DIR});
-    if (!r.exited || r.exit_code != 0) {
-      std::fprintf(stderr, "picture_view %s: exit code %d\n", picture.c_str(), r.exit_code);
-      std::exit(1);
-    }
-    v.ms.push_back(r.seconds * 1e3);
-    v.cpu_ms.push_back(r.cpu_seconds * 1e3);
+bench::ChildRun ViewOnce(const fs::path& picture, const fs::path& image) {
+  const bench::ChildRun r = bench::RunChild(
+      {PICTURE_VIEW_PATH, picture.string(), image.string(), "--fonts", KVALIKS_FONT_DIR});
+  if (!r.exited || r.exit_code != 0) {
+    std::fprintf(stderr, "picture_view %s: exit code %d\n", picture.c_str(), r.exit_code);
+    std::exit(1);
   }
-  // The peak in runs of its own: a traced run is not timed.
+  return r;
+}
+
+// The viewer's peak on `picture`, in runs of its own: a traced run is not
+// timed.
+double ViewerPeakMb(const fs::path& picture, const fs::path& image) {
   const std::vector<std::string> argv{PICTURE_VIEW_PATH, picture.string(), image.string(),
                                       "--fonts", KVALIKS_FONT_DIR};
-  for (int i = 0; i < 3; ++i) v.peak_mb.push_back(bench::PeakOfChild(argv).peak_mb);
+  std::vector<double> peaks;
+  for (int i = 0; i < 3; ++i) peaks.push_back(bench::PeakOfChild(argv).peak_mb);
+  return bench::Median(peaks);
+}
+
+// The viewer on `picture`, `runs` times; with `empty`, each run paired with
+// one on the empty picture (in turns first and second), and the differences
+// kept.
+Viewer View(const fs::path& picture, const fs::path& image, int runs, const fs::path& empty = {}) {
+  Viewer v;
+  for (int i = 0; i < runs; ++i) {
+    bench::ChildRun base;
+    if (!empty.empty() && i % 2 == 0) base = ViewOnce(empty, image);
+    const bench::ChildRun r = ViewOnce(picture, image);
+    if (!empty.empty() && i % 2 == 1) base = ViewOnce(empty, image);
+    v.ms.push_back(r.seconds * 1e3);
+    v.cpu_ms.push_back(r.cpu_seconds * 1e3);
+    if (empty.empty()) continue;
+    v.beyond_ms.push_back((r.seconds - base.seconds) * 1e3);
+    v.cpu_beyond_ms.push_back((r.cpu_seconds - base.cpu_seconds) * 1e3);
+  }
+  v.peak_mb = ViewerPeakMb(picture, image);
   return v;
 }
 
@@ -194,7 +218,7 @@ std::vector<Hostile> HostileFiles() {
 
 int main(int argc, char** argv) {
   std::vector<bench::Size> sizes =
-      bench::SizesFrom(argc, argv, {{100, 21}, {10000, 15}, {65530, 9}});
+      bench::SizesFrom(argc, argv, {{100, 41}, {10000, 15}, {65530, 9}});
   for (bench::Size& s : sizes) s.amount = std::min<long long>(s.amount, kMostRecords) / 10 * 10;
   bench::ScratchRoot root("picture-growth");
   const fs::path image = root.path() / "out.png";
@@ -204,21 +228,21 @@ int main(int argc, char** argv) {
             root.path() / ("mix" + std::to_string(s.amount) + ".pic"));
 
   std::printf(
-      "picture files drawn by kvaliks-picture-view, a process per drawing (medians; goal:\n"
+      "picture files drawn by kvaliks-picture-view, a process per drawing (medians; goal: CPU\n"
       "time per record beyond the empty picture flat, within 2x from the smallest to the "
       "largest)\n");
-  std::printf("  %9s %5s %9s %9s %12s %11s %8s %11s %8s\n", "records", "runs", "time ms", "CPU ms",
-              "beyond ms", "us/record", "peak MB", "cap share", "cut");
+  std::printf("  %9s %5s %9s %9s %10s %10s %10s %8s %10s %5s\n", "records", "runs", "time ms",
+              "CPU ms", "beyond ms", "CPU beyond", "CPU us/rec", "peak MB", "cap share", "cut");
   int most_runs = 0;
   for (const bench::Size& s : sizes) most_runs = std::max(most_runs, s.runs);
-  const Viewer empty = View(root.path() / "empty.pic", image, most_runs);
-  const double empty_ms = bench::Median(empty.ms);
-  std::printf("  %9s %5d %9.2f %9.2f %12s %11s %8.1f\n", "0", most_runs, empty_ms,
-              bench::Median(empty.cpu_ms), "", "", bench::Median(empty.peak_mb));
-  std::vector<double> per_record, peaks{bench::Median(empty.peak_mb)};
+  const fs::path empty_picture = root.path() / "empty.pic";
+  const Viewer empty = View(empty_picture, image, most_runs);
+  std::printf("  %9s %5d %9.2f %9.2f %10s %10s %10s %8.1f\n", "0", most_runs,
+              bench::Median(empty.ms), bench::Median(empty.cpu_ms), "", "", "", empty.peak_mb);
+  std::vector<double> per_record, peaks{empty.peak_mb};
   for (const bench::Size& s : sizes) {
     const std::string name = "mix" + std::to_string(s.amount) + ".pic";
-    const Viewer v = View(root.path() / name, image, s.runs);
+    const Viewer v = View(root.path() / name, image, s.runs, empty_picture);
     std::string cut = "?";
     double share = 0;
     {
@@ -230,19 +254,20 @@ int main(int argc, char** argv) {
                                   static_cast<std::uint64_t>(s.amount) * gfx::kRecordWork) /
               static_cast<double>(gfx::kPictureWorkBudget);
     }
-    const double ms = bench::Median(v.ms), beyond = ms - empty_ms;
+    const double ms = bench::Median(v.ms), beyond = bench::Median(v.cpu_beyond_ms);
     per_record.push_back(beyond * 1e3 / static_cast<double>(s.amount));
-    peaks.push_back(bench::Median(v.peak_mb));
-    std::printf("  %9s %5d %9.2f %9.2f %12.2f %11.3f %8.1f %10.1f%% %8s\n",
-                bench::Grouped(s.amount).c_str(), s.runs, ms, bench::Median(v.cpu_ms), beyond,
-                per_record.back(), peaks.back(), share * 100, cut.c_str());
+    peaks.push_back(v.peak_mb);
+    std::printf("  %9s %5d %9.2f %9.2f %10.2f %10.2f %10.3f %8.1f %9.1f%% %5s\n",
+                bench::Grouped(s.amount).c_str(), s.runs, ms, bench::Median(v.cpu_ms),
+                bench::Median(v.beyond_ms), beyond, per_record.back(), peaks.back(), share * 100,
+                cut.c_str());
     std::fflush(stdout);
   }
   if (per_record.size() >= 2) {
     const auto [low, high] = std::minmax_element(per_record.begin(), per_record.end());
     const double spread = *high / *low;
     std::printf(
-        "  time per record: %.2fx from the cheapest to the dearest size: %s;"
+        "  CPU time per record: %.2fx from the cheapest to the dearest size: %s;"
         " peak resident size %s\n",
         spread, bench::Met(*low > 0 && spread <= 2.0), bench::PeakVerdict(peaks).c_str());
   }
@@ -276,7 +301,7 @@ int main(int argc, char** argv) {
       }
     }
     std::printf("  %-42s %9.3f %8.1f %20.1f %10.1fx\n", h.what, bench::Median(v.ms) / 1e3,
-                bench::Median(v.peak_mb), estimate, work);
+                v.peak_mb, estimate, work);
     std::fflush(stdout);
   }
   return 0;
