@@ -73,7 +73,7 @@ bool KarveloRun(const Setup& d, long long n, Side& out) {
   e2e::SessionOptions o;
   o.working_directory = d.teacher;
   o.env = {{"KVALIKS_DRIVE_A", d.floppy.string()}};
-  e2e::Session s({KARVELO_PATH, "a:"}, o);
+  e2e::Session s(bench::Wrapped({KARVELO_PATH, "a:"}), o);
   if (!s.WaitForTextAt(7, 25, "Для выхода из утилиты")) return false;
   const auto start = std::chrono::steady_clock::now();
   s.Press(e2e::Key::kEnter);

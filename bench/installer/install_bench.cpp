@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   const fs::path root = tmpl, dist = root / "dist", c = root / "c", peer = root / "peer";
   fs::create_directories(dist);
   fs::create_directories(c);
-  bench::MakeDistribution(dist, static_cast<std::uintmax_t>(megabytes) << 20);
+  bench::MakeDistribution(dist, static_cast<std::uintmax_t>(megabytes) << 20, KVALIKS_FONT_DIR);
   fs::copy_file(INSTALLER_PICTURE, dist / "inst_01.pic");
   sync();  // neither side pays for writing out the distribution itself
   const fs::path old = fs::current_path();

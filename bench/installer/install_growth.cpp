@@ -9,7 +9,7 @@
 // run. Peak resident sizes are the kernel's (ru_maxrss) for the whole run of each child. Prints
 // medians and the median of the ratios of the runs' pairs.
 //
-//   bench_install_growth [MEGABYTES[:RUNS]...]   (default: 5:9 50:7 2048:3)
+//   bench_install_growth [MEGABYTES[:RUNS]...]   (default: 5:9 50:7 2048:5)
 #include <unistd.h>
 
 #include <chrono>
@@ -45,7 +45,7 @@ bool InstallerRun(const Setup& d, Side& out) {
   e2e::SessionOptions o;
   o.working_directory = d.dist;
   o.env = {{"KVALIKS_DRIVE_C", d.c.string()}, {"XDG_DATA_HOME", d.share.string()}};
-  e2e::Session s({INSTALLER_PATH}, o);
+  e2e::Session s(bench::Wrapped({INSTALLER_PATH}), o);
   // A key that comes while the picture is drawn is dropped with the
   // type-ahead: keys until the warning stands.
   bool warned = false;
@@ -114,7 +114,7 @@ bool PeerPeak(const Setup& d, Side& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<bench::Size> sizes = bench::SizesFrom(argc, argv, {{5, 9}, {50, 7}, {2048, 3}});
+  const std::vector<bench::Size> sizes = bench::SizesFrom(argc, argv, {{5, 9}, {50, 7}, {2048, 5}});
   bench::ScratchRoot root("install-growth");
   const Setup d{root.path() / "dist", root.path() / "c", root.path() / "share",
                 root.path() / "peer"};
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     RemoveAndSync({d.dist, d.c});
     fs::create_directories(d.dist);
     fs::create_directories(d.c);
-    bench::MakeDistribution(d.dist, bytes);
+    bench::MakeDistribution(d.dist, bytes, KVALIKS_FONT_DIR);
     fs::copy_file(INSTALLER_PICTURE, d.dist / "inst_01.pic");
     ::sync();  // neither side pays for writing out the distribution itself
     Side installer, peer;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -103,6 +104,16 @@ PeakRun PeakOfChild(const std::vector<std::string>& argv, const fs::path& direct
 
 PeakRun PeakOfShell(const std::string& command) {
   return PeakOfChild({"/bin/sh", "-c", command});
+}
+
+std::vector<std::string> Wrapped(std::vector<std::string> argv) {
+  const char* wrap = std::getenv("BENCH_WRAP");
+  if (wrap == nullptr || *wrap == '\0') return argv;
+  std::vector<std::string> out;
+  std::istringstream words(wrap);
+  for (std::string w; words >> w;) out.push_back(w);
+  out.insert(out.end(), argv.begin(), argv.end());
+  return out;
 }
 
 double VmHwmMb(pid_t pid) {

@@ -44,6 +44,10 @@ struct PeakRun {
 PeakRun PeakOfChild(const std::vector<std::string>& argv,
                     const std::filesystem::path& directory = {});
 PeakRun PeakOfShell(const std::string& command);
+// argv behind the words of the environment variable BENCH_WRAP, when it is
+// set: `BENCH_WRAP="perf record -g -o /tmp/p.data --"` runs the measured
+// program under a profiler (the figures are then the wrapper's, and slower).
+std::vector<std::string> Wrapped(std::vector<std::string> argv);
 // VmHWM of a running process in MB; -1 when it cannot be read.
 double VmHwmMb(pid_t pid);
 // A path quoted for sh.
