@@ -26,6 +26,11 @@ echo "== Karvelo: one transfer beside cat + sync + rm"
 "$build_dir/bench/collector/bench_transfer"
 echo "== installer: 38 files of 50 MB beside cp -r + sync"
 "$build_dir/bench/installer/bench_install"
+cmake --build "$build_dir" --target bench_transfer_growth bench_install_growth bench_picture_growth -j2 >/dev/null
+echo "== how cost grows with the work, beside the peers (free space: $(df -h --output=avail "${TMPDIR:-/tmp}" | tail -1 | tr -d ' ') in ${TMPDIR:-/tmp})"
+"$build_dir/bench/collector/bench_transfer_growth"
+"$build_dir/bench/installer/bench_install_growth"
+"$build_dir/bench/picture/bench_picture_growth"
 echo "== graphics library"
 "$build_dir/bench/graph/graph_bench" --benchmark_min_time=0.2 2>/dev/null
 echo "== picture files"

@@ -7,7 +7,11 @@
 //   opening picture arrived (the output then quiet for 150 ms);
 // - resident size (VmRSS) and its peak (VmHWM) from /proc/PID/status at the
 //   menu, and for the installer during the opening picture and at the
-//   options screen.
+//   options screen, with the picture shown in each form: blocks, sixel and
+//   the kitty protocol (the emulator shows neither image: the picture is
+//   there once its bytes have come). The installer starts in a directory
+//   that holds what its picture needs: the picture, the stroked fonts and
+//   the graphics driver's file.
 // Karvelo also with TERM=xterm, whose 8 colours make it ask the terminal
 // for more, once unanswered and once answered as xterm does.
 // Medians of several runs.
@@ -86,6 +90,10 @@ struct Scratch {
     for (const char* d : {"a", "b", "c", "dist"}) fs::create_directories(root / d);
     fs::copy_file(INSTALLER_PICTURE, root / "dist" / "inst_01.pic",
                   fs::copy_options::overwrite_existing);
+    for (const char* font : {"Litt.Chr", "Sans.Chr", "Tscr.Chr"})
+      fs::copy_file(fs::path(KVALIKS_FONT_DIR) / font, root / "dist" / font,
+                    fs::copy_options::overwrite_existing);
+    std::ofstream(root / "dist" / "EgaVga.Bgi") << "graphics driver marker\n";
   }
   ~Scratch() {
     std::error_code ec;
@@ -117,9 +125,10 @@ bool StartToText(Samples& out, const std::vector<std::string>& argv, e2e::Sessio
   return true;
 }
 
-// Something of the opening picture, in whatever form the terminal shows it,
-// has replaced the blank start screen.
-bool PictureShown(e2e::Session& s) {
+// Something of the opening picture has replaced the blank start screen: in
+// blocks on the emulated screen, as an image in bytes beyond the text's.
+bool PictureShown(e2e::Session& s, bool image) {
+  if (image) return s.WaitUntil([&] { return s.BytesReceived() > 4096; }, e2e::Ms(10000));
   return s.WaitUntil(
       [&] {
         for (int row = 1; row <= 25; ++row)
@@ -136,12 +145,16 @@ struct InstallerSamples {
   Samples picture, options;
 };
 
-// One start of the installer: its opening picture until the output stops,
-// then the warning and the options screen.
-bool InstallerStart(InstallerSamples& out, const Scratch& scratch) {
+// One start of the installer with its picture in `form` (KVALIKS_GRAPHICS):
+// its opening picture until the output stops, then the warning and the
+// options screen.
+bool InstallerStart(InstallerSamples& out, const Scratch& scratch, const std::string& form) {
   const auto start = Clock::now();
-  e2e::Session s({INSTALLER_PATH}, Options(scratch, "dist"));
-  if (!PictureShown(s)) return false;
+  e2e::SessionOptions o = Options(scratch, "dist");
+  o.env.emplace_back("KVALIKS_GRAPHICS", form);
+  o.kitty_graphics = form == "kitty";
+  e2e::Session s({INSTALLER_PATH}, std::move(o));
+  if (!PictureShown(s, form != "blocks")) return false;
   const auto last = LastOutput(s, Clock::now());
   out.picture.Add(std::chrono::duration<double, std::milli>(last - start).count(),
                   MemoryOf(s.Pid()));
@@ -160,10 +173,10 @@ bool InstallerStart(InstallerSamples& out, const Scratch& scratch) {
 
 void Row(const char* what, const Samples& s, bool with_time = true) {
   if (with_time)
-    std::printf("  %-40s %8.2f ms %8.1f MB %8.1f MB\n", what, Median(s.ms), Median(s.rss),
+    std::printf("  %-44s %8.2f ms %8.1f MB %8.1f MB\n", what, Median(s.ms), Median(s.rss),
                 Median(s.hwm));
   else
-    std::printf("  %-40s %11s %8.1f MB %8.1f MB\n", what, "", Median(s.rss), Median(s.hwm));
+    std::printf("  %-44s %11s %8.1f MB %8.1f MB\n", what, "", Median(s.rss), Median(s.hwm));
 }
 
 }  // namespace
@@ -172,7 +185,8 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   Scratch scratch;
   Samples peer, karvelo, karvelo_xterm, karvelo_answering;
-  InstallerSamples installer;
+  const std::vector<std::string> forms{"blocks", "sixel", "kitty"};
+  std::vector<InstallerSamples> installer(forms.size());
   // Interleaved, so that a busy moment of the machine falls on each alike.
   for (int i = 0; i < runs; ++i) {
     if (!StartToText(peer, {NCURSES_MENU_PATH}, Options(scratch, "b"), 7, 25, " Для выхода"))
@@ -191,18 +205,23 @@ int main(int argc, char** argv) {
                        std::move(o), 7, 25, "Для выхода из утилиты"))
         std::fprintf(stderr, "Karvelo did not show its menu with TERM=xterm\n");
     }
-    if (!InstallerStart(installer, scratch))
-      std::fprintf(stderr, "the installer did not reach its options screen\n");
+    for (std::size_t f = 0; f < forms.size(); ++f)
+      if (!InstallerStart(installer[f], scratch, forms[f]))
+        std::fprintf(stderr, "the installer (%s) did not reach its options screen\n",
+                     forms[f].c_str());
   }
   std::printf("start-up in a pseudo-terminal, medians of %d runs (targets: at most 8 ms, 6 MB)\n",
               runs);
-  std::printf("  %-40s %11s %11s %11s\n", "", "exec to screen", "VmRSS", "VmHWM");
+  std::printf("  %-44s %11s %11s %11s\n", "", "exec to screen", "VmRSS", "VmHWM");
   Row("ncurses menu (peer), at its menu:", peer);
   Row("Karvelo, at its menu:", karvelo);
   Row("Karvelo, TERM=xterm, no colour answer:", karvelo_xterm);
   Row("Karvelo, TERM=xterm, palette answered:", karvelo_answering);
-  Row("installer, its opening picture:", installer.picture);
-  Row("installer, at its options screen:", installer.options, false);
+  for (std::size_t f = 0; f < forms.size(); ++f) {
+    Row(("installer (" + forms[f] + "), its opening picture:").c_str(), installer[f].picture);
+    Row(("installer (" + forms[f] + "), at its options screen:").c_str(), installer[f].options,
+        false);
+  }
   std::printf("  Karvelo / peer: %.2fx the time, %.2fx the peak resident size\n",
               Median(karvelo.ms) / Median(peer.ms), Median(karvelo.hwm) / Median(peer.hwm));
   return 0;

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/installer/distribution.h"
 #include "installer/installer.h"
 #include "platform/runner/scenario.h"
 #include "tests/e2e/harness.h"
-#include "tests/support/installer_table.h"
 
 namespace fs = std::filesystem;
 
@@ -26,26 +26,6 @@ namespace {
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// The 38 files: the programs large, the example tests small, `total` bytes
-// in all.
-void MakeDistribution(const fs::path& dir, std::uintmax_t total) {
-  std::vector<double> weight(38, 0.2);
-  for (int i : {0, 1, 2, 3, 4, 5, 18, 19}) weight[static_cast<std::size_t>(i)] = 10;
-  double sum = 0;
-  for (double w : weight) sum += w;
-  std::vector<char> block(1 << 16);
-  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 31 + i / 7);
-  for (std::size_t i = 0; i < 38; ++i) {
-    auto size = static_cast<std::uintmax_t>(static_cast<double>(total) * weight[i] / sum);
-    std::ofstream out(dir / testsupport::kInstallerFiles[i], std::ios::binary | std::ios::trunc);
-    for (std::uintmax_t left = size; left > 0;) {
-      const std::size_t n = left < block.size() ? static_cast<std::size_t>(left) : block.size();
-      out.write(block.data(), static_cast<std::streamsize>(n));
-      left -= n;
-    }
-  }
 }
 
 // The installer in a pseudo-terminal: through the picture and the warning to
@@ -89,7 +69,7 @@ int main(int argc, char** argv) {
   const fs::path root = tmpl, dist = root / "dist", c = root / "c", peer = root / "peer";
   fs::create_directories(dist);
   fs::create_directories(c);
-  MakeDistribution(dist, static_cast<std::uintmax_t>(megabytes) << 20);
+  bench::MakeDistribution(dist, static_cast<std::uintmax_t>(megabytes) << 20, KVALIKS_FONT_DIR);
   fs::copy_file(INSTALLER_PICTURE, dist / "inst_01.pic");
   sync();  // neither side pays for writing out the distribution itself
   const fs::path old = fs::current_path();

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/picture/mixed_picture.h"
 #include "graphics/picture.h"
 #include "graphics/toolkit.h"
 #include "platform/dos/clock.h"
@@ -20,46 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The text form of a picture of `groups` groups of 10 records each, spread
-// over a grid of boxes, each filled inside its solid outline.
-std::string MixedPicture(int groups, bool fills) {
-  std::string s = "version 1.01\norigin 10 5\n";
-  auto n = [](int v) { return std::to_string(v); };
-  for (int i = 0; i < groups; ++i) {
-    const int x = 20 + (i % 12) * 50, y = 15 + (i / 12 % 13) * 25;
-    const int c = 1 + i % 15;
-    s += "colour " + n(c) + "\n";
-    s += "fill colour " + n(15 - c) + "\n";
-    s += "line style 0 1 0xFFFF\n";  // a closed outline for the fill
-    s += "rectangle " + n(x) + " " + n(y) + " " + n(x + 40) + " " + n(y + 20) + "\n";
-    s +=
-        fills ? "fill " + n(x + 20) + " " + n(y + 10) + " " + n(c) + "\n" : "colour " + n(c) + "\n";
-    switch (i % 5) {
-      case 0:
-        s += "font 1 1 1\n";
-        break;
-      case 1:
-        s += "font 3 2 2\n";
-        break;
-      case 2:
-        s += "pattern 0xAA 0x55 0xAA 0x55 0xAA 0x55 0xAA 0x55 font 0\n";
-        break;
-      case 3:
-        s += "line style " + n(1 + i % 4) + " " + n(i % 2 ? 1 : 3) + " 0xF0F0\n";
-        break;
-      default:
-        s += "fill style " + n(i % 12) + "\n";
-        break;
-    }
-    s += "line " + n(x) + " " + n(y + 22) + " " + n(x + 45) + " " + n(y + 2) + "\n";
-    s += "arc " + n(x + 20) + " " + n(y + 10) + " 18 8 " + n(i % 360) + " " + n(i % 360 + 200) +
-         " " + n(i % 3 == 0 ? 0 : 15 * (i % 7)) + "\n";
-    s += "sector " + n(x + 30) + " " + n(y + 12) + " 30 " + n(60 + i % 250) + " 9 6\n";
-    s += "text " + n(x + 2) + " " + n(y + 4) + " \"Тест " + n(i) + "\"\n";
-  }
-  return s;
-}
 
 // Graphics mode 1 on a fresh machine in a scratch directory that holds the
 // driver marker, the fonts and the picture files.
@@ -75,7 +36,7 @@ class Machine {
     fs::copy_file(fs::path(KVALIKS_PICTURE_DIR) / "inst_01.pic", dir_ / "inst_01.pic",
                   fs::copy_options::overwrite_existing);
     for (bool fills : {true, false}) {
-      const pictext::CompileResult mixed = pictext::CompilePicture(MixedPicture(500, fills));
+      const pictext::CompileResult mixed = pictext::CompilePicture(bench::MixedPicture(500, fills));
       if (!mixed.ok) std::abort();
       std::ofstream(dir_ / (fills ? "mixed.pic" : "nofills.pic"), std::ios::binary)
           .write(reinterpret_cast<const char*>(mixed.bytes.data()),
