@@ -48,7 +48,7 @@ struct ToneEvent {
 struct MouseChange {
   int x;  // driver units
   int y;
-  unsigned buttons;  // bit 0 left, bit 1 right, bit 2 middle
+  unsigned buttons;        // bit 0 left, bit 1 right, bit 2 middle
   std::uint64_t tick = 0;  // the poll tick it arrived in
 };
 
