@@ -201,6 +201,8 @@ TEST_F(InstallerE2E, ClicksOnThePictureDoNothingLater) {
     SCOPED_TRACE(button == e2e::Button::kLeft ? "left" : "right");
     auto s = Start();
     ASSERT_TRUE(PictureShown(*s)) << s->Dump();
+    // No cursor over the picture.
+    EXPECT_FALSE(s->State().cursor_visible);
     s->Click(48, 13, button);
     s->MouseMove(10, 20);
     ASSERT_TRUE(ToConfirmation(*s)) << s->Dump();
