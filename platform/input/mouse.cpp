@@ -35,10 +35,11 @@ void ApplyQueued() {
   Hardware& m = TheHardware();
   MouseDriverState& d = m.mouse;
   const std::uint64_t tick = PollTick();
-  // A whole tick passed without a query: the program was not looking at the
-  // mouse, and what changed before this tick is simply where the mouse now
-  // is and which buttons are down.
-  if (d.queried_at_tick + 1 < tick) {
+  // Two whole ticks passed without a query: the program was not looking at
+  // the mouse (one such tick is a key read between two looks), and what
+  // changed before this tick is simply where the mouse now is and which
+  // buttons are down.
+  if (d.queried_at_tick + 2 < tick) {
     while (!d.queue.empty() && d.queue.front().tick < tick) {
       d.x = d.queue.front().x;
       d.y = d.queue.front().y;

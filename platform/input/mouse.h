@@ -10,8 +10,8 @@
 // one queued change per input poll (a keyboard test starts a new poll), so all
 // the queries of one poll see one state and a press and release that arrive
 // together between two polls are still seen, one poll each. That holds for a
-// program that looks at the mouse: once a whole poll has gone by without a
-// query (a wait that looks at keys alone), the changes that arrived until then
+// program that looks at the mouse: once two whole polls have gone by without
+// a query (a wait that looks at keys alone), the changes that arrived until then
 // are taken together, unseen, and the program finds the mouse as it now is.
 #pragma once
 

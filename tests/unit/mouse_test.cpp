@@ -96,7 +96,8 @@ TEST_F(MouseDriver, ClicksWhileTheProgramLooksAtKeysAloneAreOver) {
       {"left, looked at in the same poll", 1, 0, true},
       {"right, looked at in the same poll", 2, 0, true},
       {"left, looked at in the next poll", 1, 1, true},
-      {"left, one whole poll without a look", 1, 2, false},
+      {"left, one whole poll without a look", 1, 2, true},
+      {"left, two whole polls without a look", 1, 3, false},
       {"right, a long wait for keys", 2, 100, false},
   };
   for (const Case& c : cases) {
