@@ -48,7 +48,8 @@ struct ToneEvent {
 struct MouseChange {
   int x;  // driver units
   int y;
-  unsigned buttons;  // bit 0 left, bit 1 right, bit 2 middle
+  unsigned buttons;        // bit 0 left, bit 1 right, bit 2 middle
+  std::uint64_t tick = 0;  // the poll tick it arrived in
 };
 
 struct MouseDriverState {
@@ -59,6 +60,7 @@ struct MouseDriverState {
   unsigned buttons = 0;
   std::deque<MouseChange> queue;      // changes not yet seen by the program
   std::uint64_t applied_at_tick = 0;  // poll tick of the last applied change
+  std::uint64_t queried_at_tick = 0;  // poll tick of the program's last query
 };
 
 struct ConsoleState {

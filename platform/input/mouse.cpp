@@ -34,7 +34,22 @@ Point IntoMode(Point p, bool graphics) {
 void ApplyQueued() {
   Hardware& m = TheHardware();
   MouseDriverState& d = m.mouse;
-  if (d.queue.empty() || d.applied_at_tick == PollTick()) return;
+  const std::uint64_t tick = PollTick();
+  // Two whole ticks passed without a query: the program was not looking at
+  // the mouse (one such tick is a key read between two looks), and what
+  // changed before this tick is simply where the mouse now is and which
+  // buttons are down.
+  if (d.queried_at_tick + 2 < tick) {
+    while (!d.queue.empty() && d.queue.front().tick < tick) {
+      d.x = d.queue.front().x;
+      d.y = d.queue.front().y;
+      d.buttons = d.queue.front().buttons;
+      d.queue.pop_front();
+      ++m.video_generation;
+    }
+  }
+  d.queried_at_tick = tick;
+  if (d.queue.empty() || d.applied_at_tick == tick) return;
   const MouseChange c = d.queue.front();
   d.queue.pop_front();
   d.x = c.x;
@@ -104,7 +119,7 @@ void MouseQueueChange(int x, int y, unsigned buttons) {
     return;
   }
   if (d.queue.size() >= 64) d.queue.pop_front();
-  d.queue.push_back({x, y, buttons & 7u});
+  d.queue.push_back({x, y, buttons & 7u, PollTick()});
 }
 
 void MouseQueueChangeAtCell(int column, int row, unsigned buttons) {

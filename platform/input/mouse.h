@@ -9,7 +9,10 @@
 // Front-ends queue changes (position and buttons). The driver applies at most
 // one queued change per input poll (a keyboard test starts a new poll), so all
 // the queries of one poll see one state and a press and release that arrive
-// together between two polls are still seen, one poll each.
+// together between two polls are still seen, one poll each. That holds for a
+// program that looks at the mouse: once two whole polls have gone by without
+// a query (a wait that looks at keys alone), the changes that arrived until then
+// are taken together, unseen, and the program finds the mouse as it now is.
 #pragma once
 
 #include <cstdint>

@@ -179,6 +179,47 @@ TEST_F(InstallerE2E, ThePointerIsWhereTheMouseWentOverThePicture) {
   }
 }
 
+TEST_F(InstallerE2E, ClicksOnThePictureDoNothingLater) {
+  // The picture's wait looks at keys alone: a click made meanwhile is over
+  // when the confirmation first looks at the mouse. A left click where
+  // " Прервать " will be must not choose it, a right click must not end.
+  for (e2e::Button button : {e2e::Button::kLeft, e2e::Button::kRight}) {
+    SCOPED_TRACE(button == e2e::Button::kLeft ? "left" : "right");
+    auto s = Start();
+    ASSERT_TRUE(PictureShown(*s)) << s->Dump();
+    // No cursor over the picture.
+    EXPECT_FALSE(s->State().cursor_visible);
+    s->Click(48, 13, button);
+    s->MouseMove(10, 20);
+    ASSERT_TRUE(ToConfirmation(*s)) << s->Dump();
+    // The confirmation stands with " Продолжить " chosen: Enter goes on.
+    EXPECT_FALSE(s->WaitExit(e2e::Ms(300)));
+    EXPECT_NE(s->Cell(50, 13).paper, pc::term::kPcTo256[1]) << s->Dump();
+    s->Press(Key::kEnter);
+    EXPECT_TRUE(s->WaitForTextAt(1, 25, "F2-Начать уст.")) << s->Dump();
+  }
+}
+
+TEST_F(InstallerE2E, AClickOnTheConfirmationIsSeenOnceAndThePointerStaysThere) {
+  auto s = Start();
+  ASSERT_TRUE(ToConfirmation(*s)) << s->Dump();
+  // A quick click (press and release together) on " Продолжить ".
+  s->Click(30, 13);
+  ASSERT_TRUE(s->WaitForTextAt(1, 25, "F2-Начать уст.")) << s->Dump();
+  // The options screen: the click was seen once (nothing else chosen), and
+  // the pointer is drawn where the mouse is, not at the screen's centre.
+  const auto pointer = [&](int column, int row) {
+    const e2e::CellInfo cell = s->Cell(column, row);
+    const e2e::CellInfo left = s->Cell(column - 1, row);
+    return cell.ink != left.ink || cell.paper != left.paper;
+  };
+  EXPECT_TRUE(s->WaitUntil([&] { return pointer(30, 13); })) << s->Dump();
+  EXPECT_FALSE(pointer(41, 13)) << s->Dump();
+  EXPECT_TRUE(s->WaitForTextAt(8, 3, "Если Вы желаете работать в локальной сети")) << s->Dump();
+  s->Press(Key::kF10);
+  EXPECT_TRUE(e2e::EndedWithTheTerminalBack(*s, 0)) << s->Dump();
+}
+
 TEST_F(InstallerE2E, MissingPictureShowsTheMessageAndEndsWithZero) {
   fs::remove(dist_ / "inst_01.pic");
   auto s = Start();

@@ -64,6 +64,8 @@ struct TerminalScreen::Impl {
   bool paste_sent = false;
   CursorShape shape = CursorShape::kUnderline;
   int cursor_column = 0, cursor_row = 0;
+  // The bottom right cell was drawn since the last Update (see Update).
+  bool corner_drawn = false;
   std::array<wchar_t, 256> glyphs{};
   // The cells drawn in SGR of our own (own_cells): as they should look, as
   // the terminal shows them, and whether the terminal's are to be forgotten.
@@ -144,6 +146,7 @@ struct TerminalScreen::Impl {
       if (attr & 0x08) a |= A_BOLD;
       if (attr & 0x80) a |= A_BLINK;
     }
+    if (row == LINES - 1 && column == COLS - 1) corner_drawn = true;
     const wchar_t text[2] = {glyph, 0};
     cchar_t cell;
     setcchar(&cell, text, a, 0, &pair);
@@ -378,6 +381,27 @@ void TerminalScreen::Update() {
   // Drawing cells of our own, ncurses is never asked to move the cursor:
   // what it sends (the alternate screen after a stop, a clear after a
   // repaint) goes first, and ours after it, placed absolutely.
+  //
+  // Through ncurses, it writes the bottom right cell with autowrap off and
+  // then takes the cursor to be on that cell, moving on from there
+  // relatively (backspaces, or the next character with no move at all).
+  // Terminals disagree there: some leave the cursor on the last column,
+  // others past it waiting to wrap, and the clock on the bottom row would
+  // come out a column off. So an update that may write that cell ends there
+  // (doupdate() ends at the window's cursor, and writes that cell last), the
+  // cursor is then placed on it absolutely, which every terminal takes the
+  // same way, and only from there does a second update take the cursor where
+  // it is shown. (ncurses' own mvcur() cannot place it: it writes to
+  // standard output, not to our screen's file.)
+  if (s.corner_drawn && !s.own_cells) {
+    s.corner_drawn = false;
+    wmove(stdscr, LINES - 1, COLS - 1);
+    wnoutrefresh(stdscr);
+    doupdate();
+    if (const char* cup = tigetstr("cup"); cup != nullptr && cup != reinterpret_cast<char*>(-1))
+      s.WriteRaw(tiparm(cup, LINES - 1, COLS - 1));
+  }
+  s.corner_drawn = false;
   if (visible && !s.own_cells) wmove(stdscr, s.cursor_row, s.cursor_column);
   wnoutrefresh(stdscr);
   doupdate();

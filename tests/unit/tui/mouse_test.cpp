@@ -85,6 +85,49 @@ TEST_F(MouseDriver, PressAndReleaseBetweenPollsIsStillSeen) {
   EXPECT_TRUE(MouseNoButton());
 }
 
+TEST_F(MouseDriver, ClicksWhileTheProgramLooksAtKeysAloneAreOver) {
+  struct Case {
+    const char* what;
+    unsigned press;
+    int key_polls;  // keyboard tests without a query after the click
+    bool seen;
+  };
+  const Case cases[] = {
+      {"left, looked at in the same poll", 1, 0, true},
+      {"right, looked at in the same poll", 2, 0, true},
+      {"left, looked at in the next poll", 1, 1, true},
+      {"left, one whole poll without a look", 1, 2, true},
+      {"left, two whole polls without a look", 1, 3, false},
+      {"right, a long wait for keys", 2, 100, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pc::ResetMachine();
+    pc::MouseInstallDriver(true);
+    InitTextUi();
+    Poll();
+    MouseNoButton();  // the program looks at the mouse
+    pc::MouseQueueChangeAtCell(30, 7, c.press);
+    pc::MouseQueueChangeAtCell(30, 7, 0);
+    for (int i = 0; i < c.key_polls; ++i) Poll();
+    const bool left = MouseLeftClick(), right = MouseRightClick();
+    EXPECT_EQ(c.press == 1 ? left : right, c.seen);
+    EXPECT_FALSE(c.press == 1 ? right : left);
+    // Either way the driver is where the mouse is, with no button down.
+    Poll();
+    EXPECT_TRUE(MouseNoButton());
+    EXPECT_EQ(MouseX() / 4 + 1, 30);
+    EXPECT_EQ(MouseY() / 8 + 1, 7);
+    EXPECT_TRUE(pc::TheHardware().mouse.queue.empty());
+  }
+  // A button held down through the wait is down when the program looks.
+  Poll();
+  MouseNoButton();
+  pc::MouseQueueChangeAtCell(3, 3, 1);
+  for (int i = 0; i < 5; ++i) Poll();
+  EXPECT_TRUE(MouseLeftClick());
+}
+
 TEST_F(MouseDriver, CornerPositions) {
   struct Case {
     int col, row;

@@ -10,9 +10,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tests/support/env.h"
 
@@ -79,6 +82,21 @@ class Pty {
 bool SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+std::string Escaped(std::string_view s) {
+  std::string r;
+  for (unsigned char c : s) {
+    if (c == 0x1b) {
+      r += "\\e";
+    } else if (c < 0x20) {
+      r += '^';
+      r += static_cast<char>(c + 0x40);
+    } else {
+      r += static_cast<char>(c);
+    }
+  }
+  return r;
 }
 
 bool Raw(const termios& t) {
@@ -192,6 +210,117 @@ TEST_F(TtySessionTest, TheCellSizeAsTheDeviceTellsIt) {
   pty_.SetSize(100, 30, 0, 600);
   EXPECT_EQ(session.DeviceCellSize(), std::nullopt);
   session.Close();
+}
+
+}  // namespace
+
+namespace {
+
+// Where the output leaves the cursor, as far as every terminal agrees: a
+// character written in the last column leaves the cursor where terminals
+// differ (on that column, or past it waiting to wrap), so from there only an
+// absolute position is sound. Returns what went wrong, empty when nothing.
+std::string UnsureMoves(std::string_view out, int columns) {
+  bool known = false;
+  int column = 1;
+  std::size_t i = 0;
+  auto fault = [&](std::string_view what) {
+    return std::string(what) + " at byte " + std::to_string(i) + " of " +
+           std::to_string(out.size());
+  };
+  while (i < out.size()) {
+    const auto c = static_cast<unsigned char>(out[i]);
+    if (c == 0x1b && i + 1 < out.size() && out[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < out.size() && (out[end] < 0x40 || out[end] > 0x7e)) ++end;
+      if (end >= out.size()) return fault("a cut sequence");
+      const std::string params(out.substr(i + 2, end - i - 2));
+      const char final = out[end];
+      const bool private_mode = !params.empty() && params[0] == '?';
+      int n = 1;
+      if (!params.empty() && !private_mode) n = std::max(1, std::atoi(params.c_str()));
+      const std::size_t semicolon = params.find(';');
+      if (!private_mode && (final == 'H' || final == 'f')) {
+        known = true;
+        column =
+            semicolon == std::string::npos ? 1 : std::max(1, std::atoi(&params[semicolon + 1]));
+      } else if (!private_mode && (final == 'G' || final == '`')) {
+        known = true;
+        column = n;
+      } else if (!private_mode && (final == 'C' || final == 'D' || final == 'a' || final == 'b')) {
+        if (!known) return fault("a relative move from an unsure column");
+        column += final == 'D' ? -n : n;
+        if (column >= columns) known = false;
+      }
+      i = end + 1;
+    } else if (c == 0x1b) {
+      i += 2;
+      if (i < out.size() + 1 && (out[i - 1] == '(' || out[i - 1] == ')')) ++i;
+    } else if (c == '\r') {
+      known = true;
+      column = 1;
+      ++i;
+    } else if (c == '\b' || c == '\t') {
+      if (!known) return fault("a relative move from an unsure column");
+      column = c == '\b' ? column - 1 : column + 8 - (column - 1) % 8;
+      ++i;
+    } else if (c < 0x20 || c == 0x7f) {
+      ++i;
+    } else {
+      if (!known) return fault("a character at an unsure column");
+      if (column >= columns) known = false;
+      ++column;
+      ++i;
+      while (i < out.size() && (static_cast<unsigned char>(out[i]) & 0xc0) == 0x80) ++i;
+    }
+  }
+  return {};
+}
+
+TEST_F(TtySessionTest, NothingMovesRelativelyFromTheLastColumn) {
+  struct Step {
+    int column, row;  // 0-based, as the screen takes them
+    const char* text;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;  // each one update
+    bool cursor_shown;
+  };
+  const Case cases[] = {
+      {"a clock in the bottom corner, seconds then minutes",
+       {{72, 24, "09:05:57"}, {72, 24, "09:05:58"}, {72, 24, "09:06:00"}, {72, 24, "09:06:01"}},
+       false},
+      {"the corner, then the start of the same row",
+       {{79, 24, "x"}, {0, 24, "y"}, {79, 24, "z"}},
+       false},
+      {"the corner with the cursor shown on that row",
+       {{72, 24, "09:05:57"}, {72, 24, "09:05:58"}, {72, 24, "09:06:00"}},
+       true},
+      {"the last column of another row", {{72, 9, "09:05:57"}, {72, 9, "09:06:00"}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TtySession session;
+    std::string error;
+    ASSERT_TRUE(session.Open(error, pty_.Name())) << error;
+    pc::term::TerminalScreen& screen = session.Screen();
+    screen.SetCursor(
+        c.cursor_shown ? pc::term::CursorShape::kUnderline : pc::term::CursorShape::kHidden, 75,
+        24);
+    screen.Update();
+    pty_.Output();
+    // The stream starts from an absolute place; every update follows on.
+    std::string out = "\x1b[1;1H";
+    for (const Step& s : c.steps) {
+      screen.PutText(s.column, s.row, s.text, 0x07);
+      screen.Update();
+      out += pty_.Output();
+    }
+    EXPECT_EQ(UnsureMoves(out, 80), "") << Escaped(out);
+    session.Close();
+    pty_.Output();
+  }
 }
 
 }  // namespace
