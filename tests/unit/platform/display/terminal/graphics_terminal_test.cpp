@@ -7,6 +7,7 @@
 #include <array>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -457,30 +458,33 @@ TEST(SixelFrames, SmoothBlendsOnlyWhereColoursMeet) {
   EXPECT_EQ(blended.pixels[402], 14);
 }
 
-// What the terminal says of its sixel images: a smooth image on a terminal
-// of 16 registers keeps to the page's colours; the largest image it shows
-// limits the picture.
+// What the terminal says of its sixel images: a smooth or sharp image on a
+// terminal of 16 registers keeps to the page's colours; the largest image it
+// shows limits the picture.
 TEST(SixelFrames, TheTerminalsRegistersAndLargestImageCount) {
   PageImage page = Page(640, 350, 1);
   for (int y = 0; y < 350; ++y)
     for (int x = 321; x < 640; ++x) Set(page, x, y, 14);
   struct Case {
     const char* name;
+    GraphicsScale scale;
     int registers, max_width, max_height;
-    std::size_t colours;  // registers the image defines
-    std::pair<int, int> size;
+    std::size_t colours;       // registers the image defines
+    std::pair<int, int> size;  // {0, 0}: not looked at
   } cases[] = {
-      {"not told", 0, 0, 0, kSmoothColours, {800, 486}},
-      {"256 registers", 256, 0, 0, kSmoothColours, {800, 486}},
-      {"16 registers", 16, 0, 0, 16, {800, 486}},
-      {"largest 700 x 400", 0, 700, 400, kSmoothColours, {700, 400}},
+      {"not told", GraphicsScale::kSmooth, 0, 0, 0, kSmoothColours, {800, 486}},
+      {"256 registers", GraphicsScale::kSmooth, 256, 0, 0, kSmoothColours, {800, 486}},
+      {"16 registers", GraphicsScale::kSmooth, 16, 0, 0, 16, {800, 486}},
+      {"largest 700 x 400", GraphicsScale::kSmooth, 0, 700, 400, kSmoothColours, {700, 400}},
+      {"sharp, not told", GraphicsScale::kSharp, 0, 0, 0, kSmoothColours, {0, 0}},
+      {"sharp, 16 registers", GraphicsScale::kSharp, 16, 0, 0, 16, {0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GraphicsPresenter p;
     GraphicsPresenter::Terminal t;
     t.kind = GraphicsKind::kSixel;
-    t.scale = GraphicsScale::kSmooth;
+    t.scale = c.scale;
     t.sixel_registers = c.registers;
     t.sixel_max_width = c.max_width;
     t.sixel_max_height = c.max_height;
@@ -489,14 +493,25 @@ TEST(SixelFrames, TheTerminalsRegistersAndLargestImageCount) {
     const SixelImage img = FrameImage(Show(p, page, 1), SixelModeEnterBytes(false));
     ASSERT_EQ(img.error, "");
     EXPECT_EQ(img.colours.size(), c.colours);
-    EXPECT_EQ(std::pair(img.width, img.height), c.size);
+    if (c.size != std::pair(0, 0)) {
+      EXPECT_EQ(std::pair(img.width, img.height), c.size);
+    }
     for (int v : img.pixels) ASSERT_LT(v, static_cast<int>(c.colours));
-    if (c.colours == 16) {
+    if (c.colours == 16 && c.scale == GraphicsScale::kSmooth) {
       // The blended column became one of the two colours that meet there.
       const int edge = img.pixels[401];
       EXPECT_TRUE(edge == 1 || edge == 14) << edge;
       EXPECT_EQ(img.pixels[400], 1);
       EXPECT_EQ(img.pixels[402], 14);
+    }
+    if (c.colours == 16 && c.scale == GraphicsScale::kSharp) {
+      // Every pixel of the picture is blue or yellow, the page's two; none
+      // is a blend of them.
+      std::set<int> seen;
+      for (int v : img.pixels)
+        if (v >= 0) seen.insert(v);
+      seen.erase(0);  // the black around the picture
+      EXPECT_EQ(seen, (std::set<int>{1, 14}));
     }
   }
 }
