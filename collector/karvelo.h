@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,7 @@ struct KarveloState {
   // What this run collected, for the word the program leaves after its end.
   std::int64_t floppies_collected = 0;
   std::int64_t records_collected = 0;
-  std::vector<std::string> kept_floppies;  // host paths of files copied but not deleted
+  std::vector<std::filesystem::path> kept_floppies;  // host files copied but not deleted
 };
 
 // The program's one instance, reached by the operations below. KarveloMain's

@@ -1,6 +1,5 @@
 // One floppy's transfer: records appended to the central file, made durable,
 // and only then the floppy's file deleted.
-#include <filesystem>
 #include <memory>
 #include <span>
 
@@ -107,12 +106,8 @@ struct Appended {
 // Appends the source's records from the progress count up to the record
 // total; false on a failed read or append. The central file then ends after
 // the last record fully written.
-bool AppendRecords(pc::RecordFile& source, Appended& where) {
+bool AppendRecords(pc::RecordFile& source, std::span<std::uint8_t> buffer, Appended& where) {
   KarveloState& s = TheKarvelo();
-  // Every byte is read into it before it is written out: no need to clear it.
-  const auto buffer_bytes =
-      std::make_unique_for_overwrite<std::uint8_t[]>(kChunkRecords * kRecordSize);
-  const std::span<std::uint8_t> buffer(buffer_bytes.get(), kChunkRecords * kRecordSize);
   s.total_text = IntToText(static_cast<std::int32_t>(s.record_total));
   while (s.record_number < s.record_total) {
     const auto left = static_cast<std::uint64_t>(s.record_total - s.record_number);
@@ -213,12 +208,16 @@ void CutBack(const Appended& where) {
 // with the central file durable.
 bool CopyUntilStill(pc::RecordFile& source, Appended& where) {
   KarveloState& s = TheKarvelo();
+  // Every byte is read into it before it is written out: no need to clear it.
+  const auto buffer_bytes =
+      std::make_unique_for_overwrite<std::uint8_t[]>(kChunkRecords * kRecordSize);
+  const std::span<std::uint8_t> buffer(buffer_bytes.get(), kChunkRecords * kRecordSize);
   std::int64_t looked = 0;
   if (source.SizeInBytes(looked) != pc::kDosOk) return false;
   s.record_total = looked / static_cast<std::int64_t>(kRecordSize);
   for (;;) {
     const std::int64_t before = s.record_number;
-    if (!AppendRecords(source, where)) return false;
+    if (!AppendRecords(source, buffer, where)) return false;
     if (s.record_number > before && s.target.Flush() != pc::kDosOk) return false;
     std::int64_t now = 0;
     if (source.SizeInBytes(now) != pc::kDosOk) return false;
@@ -281,7 +280,7 @@ void TransferResults() {
   // machine, and what is collected may be read by others.
   const bool opened =
       s.source_path_fits && source.Open(s.source_path, pc::FinalLink::kRefuse) == pc::kDosOk;
-  if (!s.source_path_fits || !opened || !CopyRecords(source)) {
+  if (!opened || !CopyRecords(source)) {
     ReadFailure();
     source.Close();
     return;
@@ -292,7 +291,7 @@ void TransferResults() {
   const bool deleted = source.DeleteOpened(s.source_path) == pc::kDosOk;
   s.floppies_collected += 1;
   s.records_collected += s.record_number;
-  if (!deleted) s.kept_floppies.push_back(std::filesystem::absolute(source.HostPath()).string());
+  if (!deleted) s.kept_floppies.push_back(source.HostPath());
   source.Close();
   if (!deleted) DeleteFailure();
   WipeProgress();

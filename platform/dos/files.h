@@ -302,8 +302,9 @@ bool FileExists(const ShortString& dos_path);
 // Tests: every file operation appends a line to the log while one is set, in
 // order: "<op> <host path>", with the count of records (RecordFile read and
 // write) or bytes (TextFile write) after it, and " error <code>" after a
-// failure. Operations: open, create, read, write, flush, flushdir, close, lock, unlock, chmod,
-// delete, mkdir. A path that did not resolve is logged as its DOS text.
+// failure. Operations: open, create, createnew, read, write, copy, truncate, flush, flushdir,
+// close, lock, unlock, chmod, delete, mkdir. A path that did not resolve is logged as its DOS
+// text.
 // nullptr switches logging off.
 void SetFileOperationLog(std::vector<std::string>* log);
 

@@ -16,15 +16,10 @@
 
 namespace {
 
-using OpenFn = int (*)(const char*, int, ...);
 using OpenAtFn = int (*)(int, const char*, int, ...);
 
 std::atomic<bool> g_raced{false};
 
-OpenFn RealOpen() {
-  static OpenFn fn = reinterpret_cast<OpenFn>(dlsym(RTLD_NEXT, "open"));
-  return fn;
-}
 OpenAtFn RealOpenAt() {
   static OpenAtFn fn = reinterpret_cast<OpenAtFn>(dlsym(RTLD_NEXT, "openat"));
   return fn;
@@ -44,7 +39,7 @@ void Race(int dir_fd, const char* path) {
   if (g_raced.exchange(true)) return;
   const char* from = std::getenv("KVALIKS_TEST_RACE_BYTES");
   if (from == nullptr) return;
-  const int in = RealOpen()(from, O_RDONLY | O_CLOEXEC);
+  const int in = RealOpenAt()(AT_FDCWD, from, O_RDONLY | O_CLOEXEC);
   const int out = RealOpenAt()(dir_fd, path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   char buffer[65536];
   ssize_t n = 0;
@@ -58,8 +53,17 @@ mode_t ModeArgument(int flags, va_list args) {
   return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(args, unsigned)) : 0;
 }
 
+// Every open goes here: raced when it is the watched create, then the C
+// library's own (open(p) is openat(AT_FDCWD, p)).
+int Opened(int dir_fd, const char* path, int flags, mode_t mode) {
+  if (Watched(path, flags)) Race(dir_fd, path);
+  return RealOpenAt()(dir_fd, path, flags, mode);
+}
+
 }  // namespace
 
+// The four names the C library opens files by; each takes its mode only when
+// the flags create a file.
 extern "C" {
 
 int open(const char* path, int flags, ...) {
@@ -67,8 +71,7 @@ int open(const char* path, int flags, ...) {
   va_start(args, flags);
   const mode_t mode = ModeArgument(flags, args);
   va_end(args);
-  if (Watched(path, flags)) Race(AT_FDCWD, path);
-  return RealOpen()(path, flags, mode);
+  return Opened(AT_FDCWD, path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...) {
@@ -76,8 +79,7 @@ int open64(const char* path, int flags, ...) {
   va_start(args, flags);
   const mode_t mode = ModeArgument(flags, args);
   va_end(args);
-  if (Watched(path, flags)) Race(AT_FDCWD, path);
-  return RealOpen()(path, flags, mode);
+  return Opened(AT_FDCWD, path, flags, mode);
 }
 
 int openat(int dir_fd, const char* path, int flags, ...) {
@@ -85,8 +87,7 @@ int openat(int dir_fd, const char* path, int flags, ...) {
   va_start(args, flags);
   const mode_t mode = ModeArgument(flags, args);
   va_end(args);
-  if (Watched(path, flags)) Race(dir_fd, path);
-  return RealOpenAt()(dir_fd, path, flags, mode);
+  return Opened(dir_fd, path, flags, mode);
 }
 
 int openat64(int dir_fd, const char* path, int flags, ...) {
@@ -94,8 +95,7 @@ int openat64(int dir_fd, const char* path, int flags, ...) {
   va_start(args, flags);
   const mode_t mode = ModeArgument(flags, args);
   va_end(args);
-  if (Watched(path, flags)) Race(dir_fd, path);
-  return RealOpenAt()(dir_fd, path, flags, mode);
+  return Opened(dir_fd, path, flags, mode);
 }
 
 }  // extern "C"

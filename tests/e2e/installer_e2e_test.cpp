@@ -47,7 +47,10 @@ class InstallerE2E : public ::testing::Test {
       WriteBytes(dist_ / InstallerFile(row), Contents(row));
     fs::copy_file(INSTALLER_PICTURE, dist_ / "inst_01.pic");
   }
-  std::unique_ptr<Session> Start(std::vector<std::pair<std::string, std::string>> env = {}) {
+  // The installer in the distribution, drive C: and the desktop's data in
+  // the scratch directory; its standard output to `out` when given.
+  e2e::SessionOptions RunOptions(std::vector<std::pair<std::string, std::string>> env = {},
+                                 const fs::path& out = {}) const {
     e2e::SessionOptions o;
     o.working_directory = dist_;
     o.env = std::move(env);
@@ -55,7 +58,12 @@ class InstallerE2E : public ::testing::Test {
     if (std::none_of(o.env.begin(), o.env.end(),
                      [](const auto& e) { return e.first == "XDG_DATA_HOME"; }))
       o.env.emplace_back("XDG_DATA_HOME", share_.string());
-    return std::make_unique<Session>(std::vector<std::string>{INSTALLER_PATH}, o);
+    o.stdout_file = out;
+    return o;
+  }
+  std::unique_ptr<Session> Start(std::vector<std::pair<std::string, std::string>> env = {}) {
+    return std::make_unique<Session>(std::vector<std::string>{INSTALLER_PATH},
+                                     RunOptions(std::move(env)));
   }
   // The opening picture is on the screen: the graphics page, in whatever
   // form the terminal shows it, has replaced the blank start screen.
@@ -559,11 +567,7 @@ TEST_F(InstallerE2E, WordsAfterTheEndOnStandardOutput) {
       WriteBytes(dist_ / InstallerFile(row), Contents(row));
     c.prepare();
     const fs::path out = root_ / "stdout";
-    e2e::SessionOptions o;
-    o.working_directory = dist_;
-    o.env = {{"KVALIKS_DRIVE_C", c_.string()}, {"XDG_DATA_HOME", share_.string()}};
-    o.stdout_file = out;
-    Session s({INSTALLER_PATH}, o);
+    Session s({INSTALLER_PATH}, RunOptions({}, out));
     ASSERT_TRUE(ToOptions(s)) << s.Dump();
     ASSERT_TRUE(c.run(s)) << s.Dump();
     EXPECT_TRUE(e2e::EndedWithTheTerminalBack(s, 0)) << s.Dump();
@@ -571,11 +575,7 @@ TEST_F(InstallerE2E, WordsAfterTheEndOnStandardOutput) {
   }
   // A refusal says nothing either.
   const fs::path out = root_ / "refused";
-  e2e::SessionOptions o;
-  o.working_directory = dist_;
-  o.env = {{"KVALIKS_DRIVE_C", c_.string()}, {"XDG_DATA_HOME", share_.string()}};
-  o.stdout_file = out;
-  Session s({INSTALLER_PATH}, o);
+  Session s({INSTALLER_PATH}, RunOptions({}, out));
   ASSERT_TRUE(ToConfirmation(s)) << s.Dump();
   s.Press(Key::kEsc);
   EXPECT_TRUE(e2e::EndedWithTheTerminalBack(s, 0)) << s.Dump();
@@ -707,11 +707,7 @@ TEST_F(InstallerE2E, TheLauncherNeverReplacesAnythingButItself) {
     fs::create_directories(Launcher().parent_path());
     c.before();
     const fs::path out = root_ / "stdout";
-    e2e::SessionOptions o;
-    o.working_directory = dist_;
-    o.env = {{"KVALIKS_DRIVE_C", c_.string()}, {"XDG_DATA_HOME", share_.string()}};
-    o.stdout_file = out;
-    Session s({INSTALLER_PATH}, o);
+    Session s({INSTALLER_PATH}, RunOptions({}, out));
     ASSERT_TRUE(ToOptions(s)) << s.Dump();
     s.Press(Key::kF2);
     ASSERT_TRUE(e2e::EndedWithTheTerminalBack(s, 0)) << s.Dump();
