@@ -213,7 +213,8 @@ KeyDecoder::Step KeyDecoder::DecodeOne(std::string_view in, bool final_bytes, st
                                        const Output& out) {
   if (in_paste_) return DecodePasted(in, final_bytes, used, out);
   if (skipping_ != 0) {
-    const Step step = SkipString(in, final_bytes, used);
+    const Step step =
+        skipping_ == '[' ? SkipCsi(in, final_bytes, used) : SkipString(in, final_bytes, used);
     // Nothing taken: the string ended at an Esc, which decodes as usual.
     if (step == Step::kNeedMore || used > 0) return step;
   }
@@ -433,6 +434,21 @@ KeyDecoder::Step KeyDecoder::SkipString(std::string_view in, bool final_bytes, s
   return Step::kDone;
 }
 
+KeyDecoder::Step KeyDecoder::SkipCsi(std::string_view in, bool final_bytes, std::size_t& used) {
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const auto b = static_cast<std::uint8_t>(in[i]);
+    if (b >= 0x20 && b <= 0x3F) continue;
+    skipping_ = 0;
+    // The final byte ends the sequence with it; any other byte ends it
+    // before itself and decodes anew.
+    used = (b >= 0x40 && b <= 0x7E) ? i + 1 : i;
+    return Step::kDone;
+  }
+  if (final_bytes) skipping_ = 0;  // a pause ends it: what is typed after counts
+  used = in.size();
+  return Step::kDone;
+}
+
 KeyDecoder::Step KeyDecoder::DecodeCsi(std::string_view in, bool final_bytes, std::size_t& used,
                                        const Output& out) {
   auto need_more = [&]() {
@@ -461,8 +477,9 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(std::string_view in, bool final_bytes, st
          static_cast<std::uint8_t>(in[i]) <= 0x3F)
     ++i;
   if (i >= in.size()) {
-    if (i > kMaxSkipped) {  // endless parameters: dropped, so memory stays bounded
+    if (i > kMaxSkipped) {  // endless parameters: dropped as they come, up to the final
       used = i;
+      skipping_ = '[';
       return Step::kDone;
     }
     return need_more();

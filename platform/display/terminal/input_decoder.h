@@ -20,8 +20,8 @@
 //
 // Control sequences that name no key are no keys: a CSI sequence with at
 // most 64 bytes before its final byte (answers to queries, focus reports,
-// unknown keys) and a control string (DCS, APC, OSC: ESC P, ESC _, ESC ] up
-// to ESC \ or BEL) with at most 4096 bytes before its end are handed on
+// unknown keys; longer ones are dropped whole, however long) and a control string (DCS, APC, OSC:
+// ESC P, ESC _, ESC ] up to ESC \ or BEL) with at most 4096 bytes before its end are handed on
 // whole to the caller's list of answers, where the terminal's replies to
 // the front-end's queries are read (capabilities.h); longer ones are
 // dropped whole, however long, so that no byte of them becomes a key. ESC P, ESC _ and ESC ] start
@@ -109,6 +109,9 @@ class KeyDecoder {
   Step DecodeString(std::string_view in, bool final_bytes, std::size_t& used, const Output& out);
   // The rest of a control string too long to keep, dropped as it comes.
   Step SkipString(std::string_view in, bool final_bytes, std::size_t& used);
+  // The rest of a CSI sequence whose parameters run past what is kept,
+  // dropped up to its final byte.
+  Step SkipCsi(std::string_view in, bool final_bytes, std::size_t& used);
   Step DecodePasted(std::string_view in, bool final_bytes, std::size_t& used, const Output& out);
   Step DecodeCharacter(std::string_view in, bool final_bytes, std::size_t& used, const Output& out);
   void Drain(bool final_bytes, const Output& out);
@@ -118,7 +121,7 @@ class KeyDecoder {
   unsigned buttons_ = 0;  // mouse buttons held, for the X10 release report
   bool in_paste_ = false;
   bool paste_after_cr_ = false;  // a pasted CR was the last byte: an LF after it adds nothing
-  char skipping_ = 0;            // the kind (P _ ]) of a long control string being dropped
+  char skipping_ = 0;            // the kind (P _ ] or [ for CSI) of a long sequence being dropped
 };
 
 // Feeds all bytes and flushes: for tests and the fuzz target.

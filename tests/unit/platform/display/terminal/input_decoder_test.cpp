@@ -161,6 +161,40 @@ TEST(KeyDecoder, SequencesThatNameNoKeyAreDroppedWhole) {
   });
 }
 
+// A CSI sequence whose parameters run on for longer than is kept is dropped
+// up to its final byte, however it is split across reads: none of its bytes
+// become keys, and what comes after it does.
+TEST(KeyDecoder, EndlessCsiParametersAreDroppedAcrossReads) {
+  const std::string endless = "\x1b[" + std::string(10000, '1') + ";2";
+  struct Ending {
+    const char* name;
+    std::string after;
+    bool pause;
+    std::vector<InputEvent> expected;
+  } cases[] = {
+      {"ended by its final", "~k", false, {BiosKey{'k', 0x25}}},
+      {"ended by a control byte", "\rk", false, {keys::kEnter, BiosKey{'k', 0x25}}},
+      {"ended by a new sequence", "\x1b[A", false, {keys::kUp}},
+      {"ended by a pause", "7k", true, {BiosKey{'7', 0x08}, BiosKey{'k', 0x25}}},
+  };
+  for (const Ending& c : cases) {
+    for (std::size_t piece : {std::size_t{1000}, std::size_t{4097}, std::size_t{5000}}) {
+      KeyDecoder d;
+      std::vector<InputEvent> out;
+      auto feed = [&](std::string_view s) {
+        d.Feed(std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()), out);
+      };
+      for (std::size_t i = 0; i < endless.size(); i += piece)
+        feed(std::string_view(endless).substr(i, piece));
+      EXPECT_TRUE(d.Pending()) << c.name;
+      if (c.pause) d.Flush(out);
+      feed(c.after);
+      d.Flush(out);
+      EXPECT_EQ(Describe(out), Describe(c.expected)) << c.name << ", pieces of " << piece;
+    }
+  }
+}
+
 // What names no key is handed on whole, in order, for the reply parser;
 // sequences too long to be answers of ours are not.
 TEST(KeyDecoder, SequencesThatNameNoKeyAreHandedOnWhole) {
