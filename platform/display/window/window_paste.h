@@ -7,7 +7,8 @@
 //
 // - The paste key goes by its place on the keyboard, as the Ctrl keys do
 //   (window_keys.h): Ctrl and Shift with the key where V is, whatever the
-//   layout, without Alt. Ctrl-V alone stays the PC's Ctrl-V.
+//   layout, without Alt; held down, it pastes once. Ctrl-V alone stays the
+//   PC's Ctrl-V.
 // - The middle button is the paste's alone: the programs never read it, so
 //   the mouse driver never sees it pressed.
 // - Where there is no text, or SDL has no primary selection (before 2.26),
