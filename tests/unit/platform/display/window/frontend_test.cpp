@@ -506,23 +506,23 @@ TEST_F(WindowTest, CtrlShiftVTypesTheClipboardsText) {
   EXPECT_TRUE(TakeBiosKeys().empty());
 }
 
-TEST_F(WindowTest, TheMiddleButtonTypesTheSelectionAndTheDriverNeverSeesIt) {
+// The selection's text itself is pasted on a real X server
+// (xvfb_paste_test.cpp): SDL 2.26 keeps a selection set on the dummy driver
+// past its end, which the leak check would report.
+TEST_F(WindowTest, TheMiddleButtonNeverReachesTheDriver) {
   Open();
-  ASSERT_EQ(SDL_SetPrimarySelectionText("a\nЯ"), 0) << SDL_GetError();
   PushMouseButton(true, SDL_BUTTON_MIDDLE, 100, 50);
   PushMouseButton(false, SDL_BUTTON_MIDDLE, 100, 50);
   Gather();
-  EXPECT_EQ(TakeBiosKeys(),
-            (std::vector<BiosKey>{{'a', 0x1E}, pc::keys::kEnter, pc::keys::Char(0x9F)}));
   EXPECT_TRUE(TakeMouseQueue().empty()) << "no press, no release for the program";
-  // Held during a left click, it leaves the left button's changes alone.
+  EXPECT_TRUE(TakeBiosKeys().empty()) << "no selection, nothing typed";
+  // Pressed during a left click, it leaves the left button's changes alone.
   PushMouseButton(true, SDL_BUTTON_LEFT, 100, 50);
   PushMouseButton(true, SDL_BUTTON_MIDDLE, 100, 50);
   PushMouseButton(false, SDL_BUTTON_MIDDLE, 100, 50);
   PushMouseButton(false, SDL_BUTTON_LEFT, 100, 50);
   Gather();
   EXPECT_EQ(TakeMouseQueue(), (std::vector<Change>{{96, 24, 1}, {96, 24, 0}}));
-  EXPECT_EQ(TakeBiosKeys().size(), 3u);
 }
 
 // --- Sound ---------------------------------------------------------------------

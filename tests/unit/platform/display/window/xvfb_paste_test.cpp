@@ -34,6 +34,15 @@
 #include "tests/support/scratch.h"
 #include "xvfb.h"
 
+// Under AddressSanitizer: the X11 and D-Bus libraries that SDL opens at run
+// time leave a few hundred bytes behind SDL_Quit, in libraries unloaded by
+// then, which no suppression can name; so this program runs without the
+// leak check. The window's own code is leak-checked on SDL's dummy driver
+// (window_tests).
+extern "C" __attribute__((used)) const char* __asan_default_options() {
+  return "detect_leaks=0";
+}
+
 namespace {
 
 namespace fs = std::filesystem;
