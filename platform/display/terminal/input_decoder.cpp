@@ -234,20 +234,26 @@ KeyDecoder::Step KeyDecoder::DecodeOne(std::string_view in, bool final_bytes, st
     used = 1;
     return Step::kDone;
   }
-  return DecodeCharacter(in, final_bytes, used, out);
+  char32_t c = 0;
+  const Step step = DecodeCharacter(in, final_bytes, used, c);
+  if (step == Step::kDone) {
+    if (auto k = keytable::TypedCharacter(c)) out.events.push_back(*k);
+  }
+  return step;
 }
 
 // UTF-8: a character of two to four bytes.
 KeyDecoder::Step KeyDecoder::DecodeCharacter(std::string_view in, bool final_bytes,
-                                             std::size_t& used, const Output& out) {
+                                             std::size_t& used, char32_t& c) {
   const auto b0 = static_cast<std::uint8_t>(in[0]);
   const int extra = b0 >= 0xC2 && b0 <= 0xDF   ? 1
                     : (b0 & 0xF0) == 0xE0      ? 2
                     : b0 >= 0xF0 && b0 <= 0xF4 ? 3
                                                : -1;
   used = 1;
+  c = 0xFFFD;
   if (extra < 0) return Step::kDone;  // not a lead byte: dropped
-  char32_t c = b0 & (0x3F >> extra);
+  char32_t decoded = b0 & (0x3F >> extra);
   for (int k = 1; k <= extra; ++k) {
     if (static_cast<std::size_t>(k) >= in.size()) {
       if (final_bytes) {
@@ -258,19 +264,17 @@ KeyDecoder::Step KeyDecoder::DecodeCharacter(std::string_view in, bool final_byt
     }
     auto b = static_cast<std::uint8_t>(in[static_cast<std::size_t>(k)]);
     if ((b & 0xC0) != 0x80) return Step::kDone;  // broken: the lead byte is dropped
-    c = (c << 6) | (b & 0x3F);
+    decoded = (decoded << 6) | (b & 0x3F);
   }
   used = static_cast<std::size_t>(extra) + 1;
-  // Overlong forms and the PC glyphs of control codes are not typed characters.
-  if (c < 0x80) return Step::kDone;
-  if (auto k = keytable::TypedCharacter(c)) out.events.push_back(*k);
+  // Overlong forms of ASCII are no characters (an overlong CR is no Enter).
+  if (decoded >= 0x80) c = decoded;
   return Step::kDone;
 }
 
 KeyDecoder::Step KeyDecoder::DecodePasted(std::string_view in, bool final_bytes, std::size_t& used,
                                           const Output& out) {
   const auto b0 = static_cast<std::uint8_t>(in[0]);
-  const bool after_cr = std::exchange(paste_after_cr_, false);
   used = 1;
   if (b0 == 27) {
     if (in.starts_with(kPasteEnd)) {
@@ -279,30 +283,19 @@ KeyDecoder::Step KeyDecoder::DecodePasted(std::string_view in, bool final_bytes,
       return Step::kDone;
     }
     if (in.size() < kPasteEnd.size() && kPasteEnd.starts_with(in)) {
-      if (!final_bytes) {
-        paste_after_cr_ = after_cr;  // decoded again with the bytes to come
-        return Step::kNeedMore;
-      }
+      if (!final_bytes) return Step::kNeedMore;  // decoded again with the bytes to come
       in_paste_ = false;
       used = in.size();
+      return Step::kDone;
     }
-    return Step::kDone;  // an Esc in the text: dropped
   }
-  if (b0 == '\r' || (b0 == '\n' && !after_cr)) {
-    out.events.push_back(keys::kEnter);
-    paste_after_cr_ = b0 == '\r';
-    return Step::kDone;
-  }
-  if (b0 == '\t') {
-    out.events.push_back(AsciiKey(b0));
-    return Step::kDone;
-  }
-  if (b0 < 0x20 || b0 == 0x7F) return Step::kDone;  // no key presses from a paste
-  if (b0 < 0x80) {
-    out.events.push_back(AsciiKey(b0));
-    return Step::kDone;
-  }
-  return DecodeCharacter(in, final_bytes, used, out);
+  // The text's characters as the shared paste rules type them (an Esc in it
+  // is dropped).
+  char32_t c = b0;
+  if (b0 >= 0x80 && DecodeCharacter(in, final_bytes, used, c) == Step::kNeedMore)
+    return Step::kNeedMore;
+  if (auto k = paste_.Key(c)) out.events.push_back(*k);
+  return Step::kDone;
 }
 
 KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view in, bool final_bytes, std::size_t& used,
@@ -513,7 +506,7 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(std::string_view in, bool final_bytes, st
   const int p0 = p[0];
   if (f == '~' && p0 == kPasteStartCode && p.size() == 1) {
     in_paste_ = true;
-    paste_after_cr_ = false;
+    paste_ = PasteTyping{};
     return Step::kDone;
   }
   if (f == 't') return no_key();  // window reports, the cell size among them

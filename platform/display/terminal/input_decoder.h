@@ -29,9 +29,10 @@
 // ESC ] a digit); otherwise, or alone, they are Alt with the key.
 //
 // Bracketed paste: between ESC [ 200 ~ and ESC [ 201 ~ the bytes are text,
-// not sequences. Characters arrive as typed (CP866, as above), a line break
-// (CR, LF or CR LF) as one Enter, Tab as Tab; every other control byte (Esc,
-// Backspace, DEL, ...) is dropped, so a paste cannot press keys. The markers
+// not sequences, typed by the rules that every front-end's paste shares
+// (platform/input/paste.h): characters as typed (CP866, as above), a line
+// break (CR, LF or CR LF) as one Enter, Tab as Tab; every other control byte
+// (Esc, Backspace, DEL, ...) is dropped, so a paste cannot press keys. The markers
 // themselves are no keys; a lone end marker is ignored. A paste ends at its
 // end marker, or at a flush that finds the start of one held (an end marker
 // broken off by a pause, or an Esc typed by hand after a lost one).
@@ -52,6 +53,7 @@
 #include <vector>
 
 #include "platform/input/keys.h"
+#include "platform/input/paste.h"
 
 namespace pc::term {
 
@@ -113,15 +115,17 @@ class KeyDecoder {
   // dropped up to its final byte.
   Step SkipCsi(std::string_view in, bool final_bytes, std::size_t& used);
   Step DecodePasted(std::string_view in, bool final_bytes, std::size_t& used, const Output& out);
-  Step DecodeCharacter(std::string_view in, bool final_bytes, std::size_t& used, const Output& out);
+  // A UTF-8 character from its lead byte: c is U+FFFD for bytes that are
+  // none (broken, overlong, cut short by the end of the bytes).
+  Step DecodeCharacter(std::string_view in, bool final_bytes, std::size_t& used, char32_t& c);
   void Drain(bool final_bytes, const Output& out);
 
   std::vector<KeySequence> extra_;
   std::string pending_;
   unsigned buttons_ = 0;  // mouse buttons held, for the X10 release report
   bool in_paste_ = false;
-  bool paste_after_cr_ = false;  // a pasted CR was the last byte: an LF after it adds nothing
-  char skipping_ = 0;            // the kind (P _ ] or [ for CSI) of a long sequence being dropped
+  PasteTyping paste_;  // the keys of the paste under way
+  char skipping_ = 0;  // the kind (P _ ] or [ for CSI) of a long sequence being dropped
 };
 
 // Feeds all bytes and flushes: for tests and the fuzz target.

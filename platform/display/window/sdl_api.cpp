@@ -27,6 +27,11 @@ Loaded Load() {
   }
   KVALIKS_SDL_FUNCTIONS(KVALIKS_SDL_LOAD)
 #undef KVALIKS_SDL_LOAD
+  // The later functions where the library has them.
+#define KVALIKS_SDL_LOAD_LATER(name, type) \
+  l.api.name = reinterpret_cast<type>(dlsym(library, "SDL_" #name));
+  KVALIKS_SDL_LATER_FUNCTIONS(KVALIKS_SDL_LOAD_LATER)
+#undef KVALIKS_SDL_LOAD_LATER
   return l;  // the library stays loaded for the rest of the process
 }
 

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <type_traits>
 
 namespace pc::win {
 
@@ -23,6 +24,7 @@ namespace pc::win {
   X(DestroyTexture)                 \
   X(DestroyWindow)                  \
   X(FreeSurface)                    \
+  X(GetClipboardText)               \
   X(GetCurrentVideoDriver)          \
   X(GetDisplayUsableBounds)         \
   X(GetError)                       \
@@ -49,19 +51,30 @@ namespace pc::win {
   X(StartTextInput)                 \
   X(StopTextInput)                  \
   X(UpdateTexture)                  \
-  X(WaitEventTimeout)
+  X(WaitEventTimeout)               \
+  X(free)
+
+// Functions of SDL2 versions later than the oldest the front-end runs on,
+// with their types spelled out (older headers lack them): null in the table
+// where the library has none, and the front-end goes without them.
+// GetPrimarySelectionText came with 2.26.
+#define KVALIKS_SDL_LATER_FUNCTIONS(X) X(GetPrimarySelectionText, char*(SDLCALL*)(void))
 
 struct SdlApi {
 #define KVALIKS_SDL_MEMBER(name) decltype(&::SDL_##name) name = nullptr;
   KVALIKS_SDL_FUNCTIONS(KVALIKS_SDL_MEMBER)
 #undef KVALIKS_SDL_MEMBER
+#define KVALIKS_SDL_LATER_MEMBER(name, type) std::type_identity_t<type> name = nullptr;
+  KVALIKS_SDL_LATER_FUNCTIONS(KVALIKS_SDL_LATER_MEMBER)
+#undef KVALIKS_SDL_LATER_MEMBER
 };
 
 // The shared library looked for.
 inline constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
 
 // Loads SDL2 once per process (it stays loaded); nullptr with the reason in
-// `why` when the library or one of its functions is missing.
+// `why` when the library or one of its functions is missing (the later ones
+// aside).
 const SdlApi* LoadSdl(std::string& why);
 // The loaded table; only after LoadSdl succeeded.
 const SdlApi& Sdl();

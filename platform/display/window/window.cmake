@@ -35,7 +35,8 @@ add_custom_command(OUTPUT ${window_icon_table}
 set(window_sources
   ${CMAKE_CURRENT_LIST_DIR}/sdl_api.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/window_keys.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/window_keys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_paste.cpp)
 target_sources(display PRIVATE
   ${window_sources}
   ${CMAKE_CURRENT_LIST_DIR}/window_render.cpp

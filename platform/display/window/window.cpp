@@ -12,6 +12,7 @@
 #include "platform/display/window/window_icon.h"
 #include "platform/display/window/window_keys.h"
 #include "platform/display/window/window_layout.h"
+#include "platform/display/window/window_paste.h"
 #include "platform/display/window/window_render.h"
 #include "platform/display/window/window_sound.h"
 #include "platform/poll.h"
@@ -66,9 +67,7 @@ unsigned ButtonBit(std::uint8_t sdl_button) {
       return 1;
     case SDL_BUTTON_RIGHT:
       return 2;
-    case SDL_BUTTON_MIDDLE:
-      return 4;
-    default:
+    default:  // the middle button pastes (window_paste.h)
       return 0;
   }
 }
@@ -367,6 +366,11 @@ struct WindowFrontend::Impl {
           }
           break;
         case SDL_KEYDOWN: {
+          if (IsPasteKey(e.key.keysym.scancode, e.key.keysym.mod)) {
+            text_consumed = true;
+            if (!e.key.repeat) arrived |= Paste(PasteSource::kClipboard, *input);
+            break;
+          }
           const KeyPress p = KeyFromPress(e.key.keysym.scancode, e.key.keysym.mod);
           text_consumed = p.consumes_text;
           if (p.key) PushKey(*p.key, arrived);
@@ -384,6 +388,10 @@ struct WindowFrontend::Impl {
           break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+          if (IsPasteButton(e.button.button)) {
+            if (e.type == SDL_MOUSEBUTTONDOWN) arrived |= Paste(PasteSource::kSelection, *input);
+            break;
+          }
           const unsigned bit = ButtonBit(e.button.button);
           if (bit == 0) break;
           if (e.type == SDL_MOUSEBUTTONDOWN)

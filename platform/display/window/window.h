@@ -21,7 +21,8 @@
 // - Input: keys and text input (window_keys.h) into the BIOS buffer, keys
 //   that find it full into the queue behind it (TypeKey, input/keyboard.h:
 //   only beyond that queue is a key dropped, with one beep); mouse motion and
-//   buttons into the driver in its units. Input that arrives while the
+//   the left and right buttons into the driver in its units; Ctrl+Shift+V
+//   and the middle button paste (window_paste.h). Input that arrives while the
 //   program writes without polling is gathered at each present, as the
 //   keyboard interrupt would store it. All of it goes into the input sink
 //   the front-end is given; the runner installs the mouse driver unless

@@ -8,6 +8,7 @@ kvaliks_gtest(machine_tests
   ${CMAKE_CURRENT_LIST_DIR}/cp866_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/machine_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input/keyboard_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/input/paste_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dos/paths_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dos/files_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dos/text_test.cpp

@@ -403,14 +403,10 @@ TEST_F(WindowTest, ClicksReachTheDriverInItsUnits) {
   PushMouseButton(true, SDL_BUTTON_LEFT, 100, 50);
   PushMouseButton(false, SDL_BUTTON_LEFT, 101, 63);
   PushMouseButton(true, SDL_BUTTON_RIGHT, 639, 399);
-  PushMouseButton(true, SDL_BUTTON_MIDDLE, 639, 399);
   PushMouseButton(false, SDL_BUTTON_RIGHT, 639, 399);
-  PushMouseButton(false, SDL_BUTTON_MIDDLE, 639, 399);
   Gather();
-  EXPECT_EQ(
-      TakeMouseQueue(),
-      (std::vector<Change>{
-          {96, 24, 1}, {96, 24, 0}, {632, 192, 2}, {632, 192, 6}, {632, 192, 4}, {632, 192, 0}}));
+  EXPECT_EQ(TakeMouseQueue(),
+            (std::vector<Change>{{96, 24, 1}, {96, 24, 0}, {632, 192, 2}, {632, 192, 0}}));
   // Motion alone moves the pointer at once, by whole cells.
   PushMotion(8 * 40 + 3, 16 * 12 + 15);
   Gather();
@@ -467,6 +463,66 @@ TEST_F(WindowTest, WithoutTheDriverTheMouseIsIgnored) {
   PushMouseButton(true, SDL_BUTTON_LEFT, 10, 10);
   Gather();
   EXPECT_TRUE(TakeMouseQueue().empty());
+}
+
+// --- Paste ---------------------------------------------------------------------
+
+// SDL's dummy video driver keeps the clipboard and the selection in the
+// process, as a desktop would keep them.
+TEST_F(WindowTest, CtrlShiftVTypesTheClipboardsText) {
+  using namespace pc::keys;
+  Open();
+  ASSERT_EQ(SDL_SetClipboardText("c:\\Ж\r\n\x1b\ty€"), 0) << SDL_GetError();
+  const std::vector<BiosKey> pasted = {{'c', 0x2E}, {':', 0x27}, {'\\', 0x2B}, Char(0x86),
+                                       kEnter,      kTab,        {'y', 0x15}};
+  struct Case {
+    const char* name;
+    Uint16 mod;
+    std::vector<BiosKey> expected;
+  };
+  const Case cases[] = {
+      {"left Ctrl and Shift", KMOD_LCTRL | KMOD_LSHIFT, pasted},
+      {"right Ctrl and Shift", KMOD_RCTRL | KMOD_RSHIFT, pasted},
+      {"Ctrl-V alone is the PC's Ctrl-V", KMOD_LCTRL, {{22, 0x2F}}},
+      {"with Alt as well no paste: the layout's text",
+       KMOD_LCTRL | KMOD_LSHIFT | KMOD_LALT,
+       {{'V', 0x2F}}},
+  };
+  for (const Case& c : cases) {
+    PushKey(SDL_SCANCODE_V, c.mod);
+    PushText("V");  // as a layout might send for the press: dropped
+    Gather();
+    EXPECT_EQ(TakeBiosKeys(), c.expected) << c.name;
+  }
+  // The key held down pastes once.
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.repeat = 1;
+  e.key.keysym.scancode = SDL_SCANCODE_V;
+  e.key.keysym.mod = KMOD_LCTRL | KMOD_LSHIFT;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  Gather();
+  EXPECT_TRUE(TakeBiosKeys().empty());
+}
+
+// The selection's text itself is pasted on a real X server
+// (xvfb_paste_test.cpp): SDL 2.26 keeps a selection set on the dummy driver
+// past its end, which the leak check would report.
+TEST_F(WindowTest, TheMiddleButtonNeverReachesTheDriver) {
+  Open();
+  PushMouseButton(true, SDL_BUTTON_MIDDLE, 100, 50);
+  PushMouseButton(false, SDL_BUTTON_MIDDLE, 100, 50);
+  Gather();
+  EXPECT_TRUE(TakeMouseQueue().empty()) << "no press, no release for the program";
+  EXPECT_TRUE(TakeBiosKeys().empty()) << "no selection, nothing typed";
+  // Pressed during a left click, it leaves the left button's changes alone.
+  PushMouseButton(true, SDL_BUTTON_LEFT, 100, 50);
+  PushMouseButton(true, SDL_BUTTON_MIDDLE, 100, 50);
+  PushMouseButton(false, SDL_BUTTON_MIDDLE, 100, 50);
+  PushMouseButton(false, SDL_BUTTON_LEFT, 100, 50);
+  Gather();
+  EXPECT_EQ(TakeMouseQueue(), (std::vector<Change>{{96, 24, 1}, {96, 24, 0}}));
 }
 
 // --- Sound ---------------------------------------------------------------------
