@@ -6,6 +6,7 @@
 # program has.
 set(display_test_dir ${CMAKE_CURRENT_LIST_DIR})
 kvaliks_gtest(display_tests
+  ${display_test_dir}/sharp_axis_test.cpp
   ${display_test_dir}/signal_roles_test.cpp
   ${display_test_dir}/terminal/capabilities_test.cpp
   ${display_test_dir}/terminal/capabilities_replies_test.cpp
