@@ -35,11 +35,14 @@ get_property(kvaliks_window GLOBAL PROPERTY KVALIKS_WINDOW_FRONTEND)
 if(kvaliks_window)
   find_package(PNG REQUIRED)
   kvaliks_gtest(window_tests
+    ${display_test_dir}/window/layout_test.cpp
     ${display_test_dir}/window/render_test.cpp
+    ${display_test_dir}/window/scale_test.cpp
     ${display_test_dir}/window/frontend_test.cpp
     ${display_test_dir}/window/stop_test.cpp
     ${display_test_dir}/window/png_io.cpp)
-  target_link_libraries(window_tests PRIVATE runner collector PkgConfig::SDL2 PNG::PNG)
+  target_link_libraries(window_tests PRIVATE runner collector test_window_oracle PkgConfig::SDL2
+    PNG::PNG)
   target_compile_definitions(window_tests PRIVATE
     KVALIKS_WINDOW_GOLDEN_DIR="${display_test_dir}/window")
 endif()
