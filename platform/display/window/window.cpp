@@ -108,7 +108,7 @@ struct WindowFrontend::Impl {
   bool shown_graphics = false;
   std::uint64_t shown_graphics_generation = 0;
   int system_cursor = -1;  // SDL_ShowCursor state last set
-  WindowSize windowed{};   // the window's size before full screen; 0 x 0: the opening size
+  WindowSize windowed{};   // the size to come back to from full screen
 
   bool closed_by_user = false;  // the window was closed: the program did not end by itself
   bool text_consumed = false;   // the last key press made its key: drop its text input
@@ -328,9 +328,9 @@ struct WindowFrontend::Impl {
   }
 
   // Alt+Enter: desktop full screen on or off; the picture follows the new
-  // size as the window's size changes.
-  // Back from full screen the window takes its size of before again, where
-  // the video driver leaves it at the display's (unless it is maximised).
+  // size as the window's size changes. Back from full screen the window
+  // takes its size of before again where the video driver leaves it at the
+  // display's (unless it is maximised).
   void ToggleFullScreen() {
     const Uint32 flags = Sdl().GetWindowFlags(window.get());
     if ((flags & SDL_WINDOW_FULLSCREEN) == 0) {
