@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -182,11 +183,20 @@ class WindowOnX : public ::testing::Test {
   }
 
   // A program in a window on this display, in the scratch directory (the
-  // settings files there: none of the system's, the user's in config/).
+  // settings files there: none of the system's, the user's in config/). In
+  // a build with LeakSanitizer the program does not look for leaks: the
+  // libraries SDL loads for X (D-Bus, the dynamic loader's error state in
+  // their threads) leave some that stack traces cannot name; the front-end's
+  // own code is looked at for leaks in-process
+  // (tests/unit/platform/display/window).
   void Start(const std::string& path, std::vector<std::string> args = {}) {
     args.insert(args.begin(), path);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asan_options =
+        (asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
     program_.emplace(args,
                      std::map<std::string, std::string>{
+                         {"ASAN_OPTIONS", asan_options},
                          {"DISPLAY", display_name_},
                          {"KVALIKS_DISPLAY", "window"},
                          {"KVALIKS_SYSTEM_SETTINGS", (dir_ / "no-system-settings").string()},
@@ -393,7 +403,7 @@ TEST_F(WindowOnX, AltEnterSwitchesToFullScreenAndBack) {
   Keys("q");
   const std::optional<int> status = program_->Wait();
   ASSERT_TRUE(status && WIFEXITED(*status)) << "graph_show did not end";
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(WEXITSTATUS(*status), 0) << testsupport::ReadBytes(dir_ / "program.err");
   const std::string out = testsupport::ReadBytes(dir_ / "program.out");
   EXPECT_NE(out.find("keys:\n"), std::string::npos) << out;
 }
@@ -459,7 +469,7 @@ TEST_F(WindowOnX, KarveloStartsInFullScreenWhereTheSettingsSaySo) {
   Keys("space");
   const std::optional<int> status = program_->Wait();
   ASSERT_TRUE(status && WIFEXITED(*status)) << "Karvelo did not end";
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(WEXITSTATUS(*status), 0) << testsupport::ReadBytes(dir_ / "program.err");
 }
 
 }  // namespace
