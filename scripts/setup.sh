@@ -23,6 +23,7 @@ packages=(
   man-db lintian                                  # the package's test: man pages and the package checked
   rpm                                             # the RPM package: rpmbuild makes it, rpm reads its files
   desktop-file-utils appstream                    # the package's test: desktop entries and metainfo validated
+  xvfb jwm xdotool libx11-dev                     # the window's tests: an X server, a window manager, input, Xlib
 )
 
 missing=()

@@ -33,10 +33,12 @@ std::unique_ptr<term::GraphicsScreen> MakeTerminalGraphics(const std::string& gr
                                                            const std::string& scale_setting);
 
 // An SDL2 window (platform/display/window/window.h) titled with the
-// program's name (program: its path). SDL2 is opened only
+// program's name (program: its path), in desktop full screen from the start
+// with full_screen (KVALIKS_WINDOW=fullscreen). SDL2 is opened only
 // here, at run time, so that the other front-ends never load it; nullptr with
 // the reason in `why` when this build has no window front-end or SDL2 cannot
 // be loaded.
-std::unique_ptr<Frontend> MakeWindowFrontend(const std::string& program, std::string& why);
+std::unique_ptr<Frontend> MakeWindowFrontend(const std::string& program, bool full_screen,
+                                             std::string& why);
 
 }  // namespace pc

@@ -3,6 +3,7 @@
 # graphics page, the one part that needs libpng, is a library of its own
 # below: only programs that show graphics link it.
 add_library(display
+  ${CMAKE_CURRENT_LIST_DIR}/sharp_axis.cpp
   ${CMAKE_CURRENT_LIST_DIR}/signal_roles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/headless/headless.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/capabilities.cpp

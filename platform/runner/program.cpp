@@ -97,7 +97,8 @@ int RunProgram(int argc, char** argv, ProgramEntry entry, TerminalGraphicsMaker 
     frontend = MakeHeadlessFrontend();
   } else if (settings.display == "window") {
     std::string why;
-    frontend = MakeWindowFrontend(args.empty() ? std::string() : args[0], why);
+    frontend =
+        MakeWindowFrontend(args.empty() ? std::string() : args[0], settings.full_screen, why);
     if (!frontend) {
       std::fprintf(stderr, "%s\n", why.c_str());
       return 1;

@@ -62,6 +62,10 @@ std::string BadValue(std::string_view name, std::string_view value) {
     if (value == "sharp" || value == "exact" || value == "smooth") return {};
     return "KVALIKS_GRAPHICS_SCALE is sharp, exact or smooth";
   }
+  if (name == "KVALIKS_WINDOW") {
+    if (value == "normal" || value == "fullscreen") return {};
+    return "KVALIKS_WINDOW is normal or fullscreen";
+  }
   if (name == "KVALIKS_MEDIA_DIRS") {
     if (AllAbsolute(value)) return {};
     return "KVALIKS_MEDIA_DIRS is absolute directories separated by ':'";
@@ -145,7 +149,8 @@ const char* Value(const SettingsMap& settings, std::string_view name) {
 
 bool IsKnownSetting(std::string_view name) {
   return name == "KVALIKS_DISPLAY" || name == "KVALIKS_MOUSE" || name == "KVALIKS_GRAPHICS" ||
-         name == "KVALIKS_GRAPHICS_SCALE" || name == "KVALIKS_MEDIA_DIRS" || IsDriveSetting(name);
+         name == "KVALIKS_GRAPHICS_SCALE" || name == "KVALIKS_WINDOW" ||
+         name == "KVALIKS_MEDIA_DIRS" || IsDriveSetting(name);
 }
 
 std::vector<std::string> ParseSettings(std::string_view text, std::string_view file,
@@ -199,7 +204,7 @@ SettingsMap LoadSettings(std::vector<std::string>& errors) {
            errors);
   if (std::string user = UserSettingsPath(); !user.empty()) LoadFile(user, settings, errors);
   for (std::string_view name : {"KVALIKS_DISPLAY", "KVALIKS_MOUSE", "KVALIKS_GRAPHICS",
-                                "KVALIKS_GRAPHICS_SCALE", "KVALIKS_MEDIA_DIRS"}) {
+                                "KVALIKS_GRAPHICS_SCALE", "KVALIKS_WINDOW", "KVALIKS_MEDIA_DIRS"}) {
     if (const char* v = std::getenv(std::string(name).c_str()))
       settings.insert_or_assign(std::string(name), v);
   }
@@ -217,24 +222,26 @@ bool MouseWanted(const char* setting) {
 }
 
 RunSettings SettingsFrom(const char* display, const char* mouse, const char* graphics,
-                         const char* graphics_scale) {
+                         const char* graphics_scale, const char* window) {
   RunSettings s;
   if (display && *display) s.display = display;
   s.mouse = MouseWanted(mouse);
   if (graphics) s.graphics = graphics;
   if (graphics_scale) s.graphics_scale = graphics_scale;
+  s.full_screen = window && std::string_view(window) == "fullscreen";
   return s;
 }
 
 RunSettings SettingsFrom(const SettingsMap& settings) {
   return SettingsFrom(Value(settings, "KVALIKS_DISPLAY"), Value(settings, "KVALIKS_MOUSE"),
                       Value(settings, "KVALIKS_GRAPHICS"),
-                      Value(settings, "KVALIKS_GRAPHICS_SCALE"));
+                      Value(settings, "KVALIKS_GRAPHICS_SCALE"), Value(settings, "KVALIKS_WINDOW"));
 }
 
 RunSettings ReadRunSettings() {
   return SettingsFrom(std::getenv("KVALIKS_DISPLAY"), std::getenv("KVALIKS_MOUSE"),
-                      std::getenv("KVALIKS_GRAPHICS"), std::getenv("KVALIKS_GRAPHICS_SCALE"));
+                      std::getenv("KVALIKS_GRAPHICS"), std::getenv("KVALIKS_GRAPHICS_SCALE"),
+                      std::getenv("KVALIKS_WINDOW"));
 }
 
 void InstallMouseAsSet() {

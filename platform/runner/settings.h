@@ -29,6 +29,9 @@
 //   where its pixels meet, "exact" enlarges its pixels by whole numbers,
 //   "smooth" scales it smoothly to the whole area; passed to the terminal
 //   front-end as given;
+// - KVALIKS_WINDOW: "fullscreen" starts the window front-end in desktop
+//   full screen, "normal" (also when unset, or anything else in the
+//   environment) in a window;
 // - KVALIKS_DRIVE_A .. KVALIKS_DRIVE_Z: a drive's host directory (absolute
 //   in a file), or "removable" (platform/dos/removable.h);
 // - KVALIKS_MEDIA_DIRS: where the desktop mounts removable media, absolute
@@ -48,6 +51,7 @@ struct RunSettings {
   bool mouse = true;
   std::string graphics;
   std::string graphics_scale;
+  bool full_screen = false;  // KVALIKS_WINDOW is "fullscreen"
 };
 
 // Settings by name, e.g. "KVALIKS_DRIVE_A" -> "/media/stick".
@@ -69,7 +73,7 @@ SettingsMap LoadSettings(std::vector<std::string>& errors);
 
 // From the values as the environment holds them (nullptr when unset).
 RunSettings SettingsFrom(const char* display, const char* mouse, const char* graphics,
-                         const char* graphics_scale);
+                         const char* graphics_scale, const char* window);
 RunSettings SettingsFrom(const SettingsMap& settings);
 RunSettings ReadRunSettings();
 

@@ -1,35 +1,26 @@
 // The graphics page scaled sharply to a picture of any size, for the sharp
 // scale (graphics_geometry.h). No I/O.
 //
-// Each axis is the page's pixels enlarged by the largest whole number that
-// fits and then stretched by what remains, a fraction below 2: a screen pixel
-// that lies on one page pixel takes its colour, one that lies across the
-// edge of two (at most one screen pixel per edge, on either axis) blends
-// them by the part of it each covers. A picture smaller than the page is
-// blended the same way between the two page pixels a screen pixel lies on
-// most. Edges so stay hard, and the picture keeps its proportions at any
-// size where whole numbers alone would leave it too wide or too tall.
+// Each axis is scaled as platform/display/sharp_axis.h says: the page's
+// pixels enlarged by the largest whole number that fits and then stretched
+// by what remains, a screen pixel that lies on one page pixel taking its
+// colour, one that lies across the edge of two (at most one screen pixel
+// per edge, on either axis) blending them by the part of it each covers.
+// Edges so stay hard, and the picture keeps its proportions at any size
+// where whole numbers alone would leave it too wide or too tall.
 #pragma once
 
 #include <array>
 #include <span>
 #include <vector>
 
+#include "platform/display/sharp_axis.h"
 #include "platform/display/terminal/graphics_geometry.h"
 #include "platform/display/terminal/graphics_placement.h"
 #include "platform/display/terminal/graphics_sixel.h"
 #include "platform/pixels.h"
 
 namespace pc::term {
-
-// One axis of the scale: `source` page pixels over `n` screen pixels. For
-// each screen pixel the page pixel it starts on and the share (of 256) that
-// the next page pixel has in it: 0 where it lies on one page pixel only.
-struct SharpAxis {
-  std::vector<int> first;
-  std::vector<int> share;  // 0..255
-};
-void MakeSharpAxis(int source, int n, SharpAxis& axis);
 
 // The blends' colours: kBlended as the nearest of the smooth registers
 // (SmoothPalette, graphics_sixel.h: the page's 16 colours and a 6 x 6 x 6

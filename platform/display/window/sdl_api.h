@@ -30,6 +30,7 @@ namespace pc::win {
   X(GetError)                       \
   X(GetQueuedAudioSize)             \
   X(GetRendererOutputSize)          \
+  X(GetWindowFlags)                 \
   X(GetWindowSize)                  \
   X(InitSubSystem)                  \
   X(OpenAudioDevice)                \
@@ -45,8 +46,10 @@ namespace pc::win {
   X(SetHint)                        \
   X(SetRenderDrawColor)             \
   X(SetTextureScaleMode)            \
+  X(SetWindowFullscreen)            \
   X(SetWindowIcon)                  \
   X(SetWindowMinimumSize)           \
+  X(SetWindowSize)                  \
   X(ShowCursor)                     \
   X(StartTextInput)                 \
   X(StopTextInput)                  \

@@ -39,7 +39,9 @@ set(window_sources
   ${CMAKE_CURRENT_LIST_DIR}/window_paste.cpp)
 target_sources(display PRIVATE
   ${window_sources}
+  ${CMAKE_CURRENT_LIST_DIR}/window_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_render.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_scale.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_sound.cpp
   ${window_font_table}
   ${window_icon_table})

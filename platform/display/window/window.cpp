@@ -14,6 +14,7 @@
 #include "platform/display/window/window_layout.h"
 #include "platform/display/window/window_paste.h"
 #include "platform/display/window/window_render.h"
+#include "platform/display/window/window_scale.h"
 #include "platform/display/window/window_sound.h"
 #include "platform/poll.h"
 
@@ -61,6 +62,16 @@ bool DisplayNamed() {
   return IsSet("SDL_VIDEODRIVER") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
 }
 
+// The smallest window: the text screen's 8 x 16 cells as 8 x 19 in 4:3.
+constexpr WindowSize kSmallestWindow = {640, 480};
+
+// Alt+Enter (either Alt, either Enter) switches full screen on and off; the
+// PC gave Alt+Enter no key, and F11 stays the program's.
+bool FullScreenKey(const SDL_Keysym& key) {
+  const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
+  return enter && (key.mod & KMOD_ALT) && !(key.mod & (KMOD_CTRL | KMOD_SHIFT | KMOD_GUI));
+}
+
 unsigned ButtonBit(std::uint8_t sdl_button) {
   switch (sdl_button) {
     case SDL_BUTTON_LEFT:
@@ -82,19 +93,21 @@ struct WindowFrontend::Impl {
   bool sdl_video = false;
   SdlPtr<SDL_Window> window;
   SdlPtr<SDL_Renderer> renderer;
-  SdlPtr<SDL_Texture> texture;
+  SdlPtr<SDL_Texture> texture;  // the scaled picture, 1:1
   int texture_width = 0, texture_height = 0;
   SDL_AudioDeviceID audio = 0;
   SquareWave wave;
   StopSignals stop_signals;
 
   Clock::time_point opened{};
-  Frame frame;
-  TextView shown;  // what the text screen shows, while shown_text
+  Frame frame;          // the screen at its own size
+  ScaledScreen scaled;  // the frame at the window's size
+  TextView shown;       // what the text screen shows, while shown_text
   bool shown_text = false;
   bool shown_graphics = false;
   std::uint64_t shown_graphics_generation = 0;
   int system_cursor = -1;  // SDL_ShowCursor state last set
+  WindowSize windowed{};   // the size to come back to from full screen
 
   bool closed_by_user = false;  // the window was closed: the program did not end by itself
   bool text_consumed = false;   // the last key press made its key: drop its text input
@@ -122,6 +135,8 @@ struct WindowFrontend::Impl {
     }
     Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     Sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // A full screen stays when the user turns to another window.
+    Sdl().SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error = std::string("Cannot open a window (") + Sdl().GetError() +
               "). Use KVALIKS_DISPLAY=terminal in a terminal.";
@@ -137,24 +152,23 @@ struct WindowFrontend::Impl {
       Stop();
       return false;
     }
-    int factor = 1;
+    WindowSize size = kSmallestWindow;
     SDL_Rect usable{};
-    if (Sdl().GetDisplayUsableBounds(0, &usable) == 0) {
-      // Leave room for the window's frame and title.
-      factor = std::max(
-          1, std::min(usable.w * 9 / 10 / kScreenWidth, usable.h * 9 / 10 / kTextScreenHeight));
-    }
+    if (Sdl().GetDisplayUsableBounds(0, &usable) == 0) size = OpeningSize(usable.w, usable.h);
     const std::string title = WindowTitle(options.program);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window.reset(Sdl().CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    kScreenWidth * factor, kTextScreenHeight * factor,
-                                    SDL_WINDOW_RESIZABLE));
+                                    size.width, size.height, flags));
     if (window) renderer.reset(Sdl().CreateRenderer(window.get(), -1, 0));
     if (!window || !renderer) {
       error = std::string("Cannot open a window (") + Sdl().GetError() + ").";
       Stop();
       return false;
     }
-    Sdl().SetWindowMinimumSize(window.get(), kScreenWidth, kTextScreenHeight);
+    windowed = size;
+    Sdl().SetWindowMinimumSize(window.get(), std::min(size.width, kSmallestWindow.width),
+                               std::min(size.height, kSmallestWindow.height));
     SetIcon();
     Sdl().StartTextInput();
     OpenAudio();
@@ -206,6 +220,7 @@ struct WindowFrontend::Impl {
     renderer.reset();
     window.reset();
     texture_width = texture_height = 0;
+    scaled = ScaledScreen{};
     shown_text = shown_graphics = false;
     system_cursor = -1;
     if (sdl_video) {
@@ -244,53 +259,90 @@ struct WindowFrontend::Impl {
       shown_graphics = false;
     }
     UpdateSystemCursor(m.graphics);
-    if (dirty.empty() && !force) return;
-    if (!EnsureTexture()) return;
-    if (!dirty.empty()) {
-      const SDL_Rect r{dirty.x, dirty.y, dirty.width, dirty.height};
-      const std::uint32_t* first =
-          &frame.pixels[static_cast<std::size_t>(dirty.y) * static_cast<std::size_t>(frame.width) +
-                        static_cast<std::size_t>(dirty.x)];
-      Sdl().UpdateTexture(texture.get(), &r, first,
-                          frame.width * static_cast<int>(sizeof(std::uint32_t)));
-    }
-    Compose();
+    const Layout l = CurrentLayout();
+    const bool same_place = scaled.Shows(l) && texture;
+    if (dirty.empty() && !force && same_place) return;
+    if (same_place) Upload(scaled.Update(frame, dirty));
+    Compose(l);
     Sdl().RenderPresent(renderer.get());
   }
 
-  bool EnsureTexture() {
-    if (texture && texture_width == frame.width && texture_height == frame.height) return true;
-    texture.reset(Sdl().CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STATIC, frame.width, frame.height));
-    if (!texture) return false;
-    Sdl().SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
-    texture_width = frame.width;
-    texture_height = frame.height;
-    Sdl().UpdateTexture(texture.get(), nullptr, frame.pixels.data(),
-                        frame.width * static_cast<int>(sizeof(std::uint32_t)));
+  // The window's pixels (the display's, on a high-density display).
+  std::pair<int, int> OutputSize() const {
+    int w = 0, h = 0;
+    Sdl().GetRendererOutputSize(renderer.get(), &w, &h);
+    return {w, h};
+  }
+
+  // The frame's place in the window as it is now.
+  Layout CurrentLayout() const {
+    const auto [w, h] = OutputSize();
+    if (shown_text) return TextLayout(w, h);
+    return GraphicsLayout(w, h, frame.width, frame.height);
+  }
+
+  // The picture's pixels in `r` into the texture.
+  void Upload(DirtyRect r) {
+    if (r.empty() || !texture) return;
+    const Frame& p = scaled.Picture();
+    const SDL_Rect rect{r.x, r.y, r.width, r.height};
+    const std::uint32_t* first =
+        &p.pixels[static_cast<std::size_t>(r.y) * static_cast<std::size_t>(p.width) +
+                  static_cast<std::size_t>(r.x)];
+    Sdl().UpdateTexture(texture.get(), &rect, first,
+                        p.width * static_cast<int>(sizeof(std::uint32_t)));
+  }
+
+  // The whole frame scaled for l into a texture of the picture's size.
+  bool ScaleAll(const Layout& l) {
+    scaled.Rescale(frame, l);
+    const Frame& p = scaled.Picture();
+    if (p.pixels.empty()) return false;
+    if (!texture || texture_width != p.width || texture_height != p.height) {
+      texture.reset(Sdl().CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STATIC, p.width, p.height));
+      if (!texture) return false;
+      Sdl().SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
+      texture_width = p.width;
+      texture_height = p.height;
+    }
+    Upload({0, 0, p.width, p.height});
     return true;
   }
 
-  Layout CurrentLayout() const {
-    int w = 0, h = 0;
-    Sdl().GetRendererOutputSize(renderer.get(), &w, &h);
-    return LayoutFor(w, h, frame.width, frame.height);
-  }
-
-  // The screen, scaled, on black; not yet presented.
-  void Compose() {
+  // The screen in its place on black, scaled anew where the place changed
+  // (a new size, full screen, another mode); not yet presented.
+  void Compose(const Layout& l) {
     Sdl().SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
     Sdl().RenderClear(renderer.get());
-    if (!texture) return;
-    const Layout l = CurrentLayout();
-    const SDL_Rect dst{l.left, l.top, l.width * l.factor, l.height * l.factor};
+    if (!(scaled.Shows(l) && texture) && !ScaleAll(l)) return;
+    const SDL_Rect dst{l.left, l.top, l.width, l.height};
     Sdl().RenderCopy(renderer.get(), texture.get(), nullptr, &dst);
   }
 
   void Repaint() {
     if (!started) return;
-    Compose();
+    Compose(CurrentLayout());
     Sdl().RenderPresent(renderer.get());
+  }
+
+  // Alt+Enter: desktop full screen on or off; the picture follows the new
+  // size as the window's size changes. Back from full screen the window
+  // takes its size of before again where the video driver leaves it at the
+  // display's (unless it is maximised).
+  void ToggleFullScreen() {
+    const Uint32 flags = Sdl().GetWindowFlags(window.get());
+    if ((flags & SDL_WINDOW_FULLSCREEN) == 0) {
+      Sdl().GetWindowSize(window.get(), &windowed.width, &windowed.height);
+      Sdl().SetWindowFullscreen(window.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      Sdl().SetWindowFullscreen(window.get(), 0);
+      WindowSize now{};
+      Sdl().GetWindowSize(window.get(), &now.width, &now.height);
+      if (windowed.width > 0 && now != windowed && (flags & SDL_WINDOW_MAXIMIZED) == 0)
+        Sdl().SetWindowSize(window.get(), windowed.width, windowed.height);
+    }
+    Repaint();
   }
 
   void UpdateSystemCursor(bool graphics) {
@@ -310,9 +362,9 @@ struct WindowFrontend::Impl {
     mouse_window_y = window_y;
     pointer_after_graphics = record->graphics;
     // Window coordinates to the renderer's pixels (they differ on high-density screens).
-    int ww = 0, wh = 0, ow = 0, oh = 0;
+    int ww = 0, wh = 0;
     Sdl().GetWindowSize(window.get(), &ww, &wh);
-    Sdl().GetRendererOutputSize(renderer.get(), &ow, &oh);
+    const auto [ow, oh] = OutputSize();
     const int x = ww > 0 ? window_x * ow / ww : window_x;
     const int y = wh > 0 ? window_y * oh / wh : window_y;
     const bool graphics = record->graphics;
@@ -320,7 +372,8 @@ struct WindowFrontend::Impl {
     const int screen_height = !graphics        ? kTextScreenHeight
                               : shown_graphics ? frame.height
                                                : kGraphicsScreenHeight;
-    const Layout l = LayoutFor(ow, oh, kScreenWidth, screen_height);
+    const Layout l =
+        graphics ? GraphicsLayout(ow, oh, kScreenWidth, screen_height) : TextLayout(ow, oh);
     const ScreenPoint p = DriverUnits(ScreenPointAt(l, x, y), graphics);
     if (buttons == last_queued_buttons) {
       if (p.x == last_mouse_x && p.y == last_mouse_y) return;
@@ -366,6 +419,11 @@ struct WindowFrontend::Impl {
           }
           break;
         case SDL_KEYDOWN: {
+          if (FullScreenKey(e.key.keysym)) {
+            if (e.key.repeat == 0) ToggleFullScreen();
+            text_consumed = true;
+            break;
+          }
           if (IsPasteKey(e.key.keysym.scancode, e.key.keysym.mod)) {
             text_consumed = true;
             if (!e.key.repeat) arrived |= Paste(PasteSource::kClipboard, *input);
@@ -441,10 +499,8 @@ struct WindowFrontend::Impl {
     if (!started) return s;
     record = &frame_record;
     Draw(false);
-    if (!EnsureTexture()) return s;
-    Compose();
-    int w = 0, h = 0;
-    Sdl().GetRendererOutputSize(renderer.get(), &w, &h);
+    Compose(CurrentLayout());
+    const auto [w, h] = OutputSize();
     std::vector<std::uint32_t> argb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     if (Sdl().RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(),
                                w * static_cast<int>(sizeof(std::uint32_t))) == 0) {
@@ -457,6 +513,18 @@ struct WindowFrontend::Impl {
     return s;
   }
 };
+
+Screenshot WindowFrontend::TakeScreenFrame(const DisplayFrame& frame) {
+  Screenshot s;
+  if (!impl_->started) return s;
+  impl_->record = &frame;
+  impl_->Draw(false);
+  s.width = impl_->frame.width;
+  s.height = impl_->frame.height;
+  s.pixels.reserve(impl_->frame.pixels.size());
+  for (std::uint32_t p : impl_->frame.pixels) s.pixels.push_back(p & 0xFFFFFF);
+  return s;
+}
 
 WindowFrontend::WindowFrontend(WindowOptions options) : impl_(std::make_unique<Impl>()) {
   impl_->options = options;
@@ -502,12 +570,14 @@ Screenshot WindowFrontend::TakeScreenshot(const DisplayFrame& frame) {
 
 }  // namespace win
 
-std::unique_ptr<Frontend> MakeWindowFrontend(const std::string& program, std::string& why) {
+std::unique_ptr<Frontend> MakeWindowFrontend(const std::string& program, bool full_screen,
+                                             std::string& why) {
   if (!win::LoadSdl(why)) {
     why = "The window front-end needs SDL2 (" + why + ").";
     return nullptr;
   }
-  return std::make_unique<win::WindowFrontend>(win::WindowOptions{.program = program});
+  return std::make_unique<win::WindowFrontend>(
+      win::WindowOptions{.program = program, .full_screen = full_screen});
 }
 
 }  // namespace pc

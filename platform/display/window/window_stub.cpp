@@ -3,7 +3,7 @@
 namespace pc {
 
 // The window front-end is not part of this build.
-std::unique_ptr<Frontend> MakeWindowFrontend(const std::string&, std::string& why) {
+std::unique_ptr<Frontend> MakeWindowFrontend(const std::string&, bool, std::string& why) {
   why = "The window front-end is not part of this build.";
   return nullptr;
 }

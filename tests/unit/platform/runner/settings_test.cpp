@@ -40,6 +40,8 @@ TEST(SettingsFile, GoodTextGivesItsSettings) {
       {"KVALIKS_MEDIA_DIRS = /run/media/u:/media/u\n",
        {{"KVALIKS_MEDIA_DIRS", "/run/media/u:/media/u"}}},
       {"\t# indented comment\nKVALIKS_MOUSE\t=\tyes\n", {{"KVALIKS_MOUSE", "yes"}}},
+      {"KVALIKS_WINDOW = fullscreen\n", {{"KVALIKS_WINDOW", "fullscreen"}}},
+      {"KVALIKS_WINDOW = normal\n", {{"KVALIKS_WINDOW", "normal"}}},
   };
   for (const Case& c : cases) {
     SettingsMap got;
@@ -63,6 +65,8 @@ TEST(SettingsFile, BadLinesAreReportedWithFileAndLineAndNothingIsTaken) {
       {"KVALIKS_MOUSE = maybe\n", "s:2: bad value 'maybe'"},
       {"KVALIKS_GRAPHICS = ascii\n", "s:2: bad value 'ascii'"},
       {"KVALIKS_GRAPHICS_SCALE = blurry\n", "s:2: bad value 'blurry'"},
+      {"KVALIKS_WINDOW = maximised\n", "s:2: bad value 'maximised'"},
+      {"KVALIKS_WINDOW = Fullscreen\n", "s:2: bad value 'Fullscreen'"},
       {"KVALIKS_MEDIA_DIRS = /a::/b\n", "s:2: bad value '/a::/b'"},
       {"KVALIKS_MEDIA_DIRS = /a:b\n", "s:2: bad value '/a:b'"},
       {"KVALIKS_DRIVE_A = /a\nKVALIKS_DRIVE_A = /b\n", "s:3: KVALIKS_DRIVE_A is set twice"},
@@ -105,8 +109,9 @@ class SettingsLoad : public ::testing::Test {
   ScopedEnv display{"KVALIKS_DISPLAY", std::nullopt}, mouse{"KVALIKS_MOUSE", std::nullopt},
       graphics{"KVALIKS_GRAPHICS", std::nullopt},
       graphics_scale{"KVALIKS_GRAPHICS_SCALE", std::nullopt},
-      media{"KVALIKS_MEDIA_DIRS", std::nullopt}, drive_a{"KVALIKS_DRIVE_A", std::nullopt},
-      drive_b{"KVALIKS_DRIVE_B", std::nullopt}, drive_c{"KVALIKS_DRIVE_C", std::nullopt};
+      window{"KVALIKS_WINDOW", std::nullopt}, media{"KVALIKS_MEDIA_DIRS", std::nullopt},
+      drive_a{"KVALIKS_DRIVE_A", std::nullopt}, drive_b{"KVALIKS_DRIVE_B", std::nullopt},
+      drive_c{"KVALIKS_DRIVE_C", std::nullopt};
 };
 
 TEST_F(SettingsLoad, MissingFilesGiveNothingAndNoError) {
@@ -139,6 +144,20 @@ TEST_F(SettingsLoad, UserFileDefaultsToHomeConfig) {
   SettingsMap got = Load(errors);
   EXPECT_TRUE(errors.empty());
   EXPECT_FALSE(pc::SettingsFrom(got).mouse);
+}
+
+TEST_F(SettingsLoad, FullScreenFromTheFileOrTheEnvironment) {
+  std::vector<std::string> errors;
+  EXPECT_FALSE(pc::SettingsFrom(Load(errors)).full_screen) << "a window unless set";
+  System("KVALIKS_WINDOW = fullscreen\n");
+  EXPECT_TRUE(pc::SettingsFrom(Load(errors)).full_screen);
+  User("KVALIKS_WINDOW = normal\n");
+  EXPECT_FALSE(pc::SettingsFrom(Load(errors)).full_screen) << "the user's file over the system's";
+  window.Set("fullscreen");
+  EXPECT_TRUE(pc::SettingsFrom(Load(errors)).full_screen) << "the environment over both";
+  window.Set("yes");
+  EXPECT_FALSE(pc::SettingsFrom(Load(errors)).full_screen) << "only fullscreen means it";
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(SettingsLoad, BadLinesOfBothFilesAreReported) {

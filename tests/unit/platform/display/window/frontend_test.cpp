@@ -1,9 +1,12 @@
 // The window front-end on SDL's dummy video driver and its disk audio
-// driver: screenshots against golden PNG files, keys and clicks injected as
-// SDL events, a tone found in the recorded audio, and closing the window.
+// driver: the screen at its own size against golden PNG files, and the
+// window's pixels against the screen scaled by the oracle
+// (tests/support/window_oracle.h) at every size and in full screen; keys and
+// clicks injected as SDL events, a tone found in the recorded audio, and
+// closing the window. The dummy display is 1024 x 768.
 //
-// KVALIKS_UPDATE_GOLDEN=1 writes the golden files from what the window shows
-// instead of comparing (look at them before committing).
+// KVALIKS_UPDATE_GOLDEN=1 writes the golden files from the screen the window
+// shows instead of comparing (look at them before committing).
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -22,6 +25,7 @@
 
 #include "collector/karvelo.h"
 #include "platform/display/window/window.h"
+#include "platform/display/window/window_layout.h"
 #include "platform/dos/files.h"
 #include "platform/graph/graph.h"
 #include "platform/input/keyboard.h"
@@ -36,12 +40,14 @@
 #include "tests/support/env.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch.h"
+#include "tests/support/window_oracle.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using pc::BiosKey;
 using pc::operator""_cp;
+using pc::win::Layout;
 using pc::win::Screenshot;
 using pc::win::WindowFrontend;
 using pc::win::WindowOptions;
@@ -121,6 +127,8 @@ class WindowTest : public ::testing::Test {
     pc::InstallMouseAsSet();
     ASSERT_TRUE(window_.Start(pc::FrameOf(pc::TheHardware()), pc::MachineInput(), error)) << error;
   }
+  Screenshot Shot() { return window_.TakeScreenshot(pc::FrameOf(pc::TheHardware())); }
+  Screenshot ScreenFrame() { return window_.TakeScreenFrame(pc::FrameOf(pc::TheHardware())); }
   // Input gathered as at an input poll.
   void Gather() {
     window_.WaitInput(pc::FrameOf(pc::TheHardware()), pc::MachineInput(),
@@ -204,50 +212,50 @@ void KnownTextScreen() {
   ++m.video_generation;
 }
 
-TEST_F(WindowTest, TextScreenMatchesTheGoldenPicture) {
-  Open();
-  KnownTextScreen();
-  const Screenshot shot = window_.TakeScreenshot(pc::FrameOf(pc::TheHardware()));
-  ASSERT_EQ(shot.width, 640) << "the dummy display fits one factor";
-  ASSERT_EQ(shot.height, 400);
-  ExpectGolden(shot, "text_screen.png");
+// Where the front-end's window of that size shows a screen of that size.
+Layout PlaceIn(int window_width, int window_height, int screen_width, int screen_height) {
+  return screen_height == 400
+             ? pc::win::TextLayout(window_width, window_height)
+             : pc::win::GraphicsLayout(window_width, window_height, screen_width, screen_height);
 }
 
-TEST_F(WindowTest, ScreenIsScaledByWholeFactorsWithSquarePixels) {
-  Open();
-  KnownTextScreen();
-  const Screenshot one = window_.TakeScreenshot(pc::FrameOf(pc::TheHardware()));
-  ASSERT_EQ(one.width, 640);
-  struct Case {
-    int width, height, factor, left, top;
-  };
-  for (const Case c :
-       {Case{1280, 800, 2, 0, 0}, Case{1300, 900, 2, 10, 50}, Case{1950, 1300, 3, 15, 50}}) {
-    SDL_Window* w = SDL_GetWindowFromID(1);
-    ASSERT_NE(w, nullptr);
-    SDL_SetWindowSize(w, c.width, c.height);
-    const Screenshot big = window_.TakeScreenshot(pc::FrameOf(pc::TheHardware()));
-    ASSERT_EQ(big.width, c.width);
-    ASSERT_EQ(big.height, c.height);
-    int wrong = 0;
-    for (int y = 0; y < c.height; ++y) {
-      for (int x = 0; x < c.width; ++x) {
-        const int sx = x - c.left, sy = y - c.top;
-        const bool inside = sx >= 0 && sy >= 0 && sx < 640 * c.factor && sy < 400 * c.factor;
-        const std::uint32_t want =
-            inside ? one.pixels[static_cast<std::size_t>(sy / c.factor * 640 + sx / c.factor)] : 0;
-        wrong += big.pixels[static_cast<std::size_t>(y * c.width + x)] != want;
-      }
-    }
-    EXPECT_EQ(wrong, 0) << c.width << " x " << c.height;
+// The window's pixels are the screen scaled in its place, black around.
+void ExpectScaledScreen(const Screenshot& window, const Screenshot& screen) {
+  ASSERT_GT(window.width, 0);
+  ASSERT_GT(screen.width, 0);
+  const Layout l = PlaceIn(window.width, window.height, screen.width, screen.height);
+  std::string report;
+  const int off = testsupport::PixelsOffTheAreaAverage(
+      {screen.width, screen.height, screen.pixels},
+      {l.left, l.top, l.width, l.height, l.cell_width, l.cell_height},
+      {window.width, window.height, window.pixels}, report);
+  if (off != 0) {
+    const std::string shot_path = (fs::temp_directory_path() / "window-scaled.png").string();
+    wintest::WritePng(shot_path, {window.width, window.height, window.pixels});
+    ADD_FAILURE() << off << " pixels differ in " << window.width << " x " << window.height << ":\n"
+                  << report << "the window showed " << shot_path;
   }
 }
 
-TEST_F(WindowTest, GraphicsScreenMatchesTheGoldenPicture) {
-  testsupport::WriteBytes(dir_ / "EgaVga.Bgi", std::string_view("", 1));
+TEST_F(WindowTest, TextScreenMatchesTheGoldenPicture) {
   Open();
+  KnownTextScreen();
+  const Screenshot screen = ScreenFrame();
+  ASSERT_EQ(screen.width, 640);
+  ASSERT_EQ(screen.height, 400);
+  ExpectGolden(screen, "text_screen.png");
+  const Screenshot shot = Shot();
+  // The largest 4:3 in 90% of the display (921 x 691); the text's cells
+  // are 11 x 26.
+  EXPECT_EQ(shot.width, 921);
+  EXPECT_EQ(shot.height, 690);
+  ExpectScaledScreen(shot, screen);
+}
+
+void DrawKnownGraphics(const fs::path& dir) {
+  testsupport::WriteBytes(dir / "EgaVga.Bgi", std::string_view("", 1));
   int driver = pc::kDetect, mode = 0;
-  pc::InitGraph(driver, mode, pc::ShortString::FromUtf8(dir_.string()));
+  pc::InitGraph(driver, mode, pc::ShortString::FromUtf8(dir.string()));
   ASSERT_EQ(pc::GraphResult(), pc::kGrOk);
   pc::SetFillStyle(pc::kSolidFill, 1);
   pc::Bar(0, 0, 639, 349);
@@ -261,16 +269,123 @@ TEST_F(WindowTest, GraphicsScreenMatchesTheGoldenPicture) {
     pc::SetFillStyle(pc::kSolidFill, c);
     pc::Bar(40 + c * 35, 300, 70 + c * 35, 330);
   }
-  const Screenshot shot = window_.TakeScreenshot(pc::FrameOf(pc::TheHardware()));
-  ASSERT_EQ(shot.width, 640);
-  ASSERT_EQ(shot.height, 400) << "640 x 350 lies centred in the 640 x 400 window";
-  for (int x = 0; x < 640; x += 37) {
-    EXPECT_EQ(shot.pixels[static_cast<std::size_t>(24 * 640 + x)], 0u) << "black band above";
-    EXPECT_EQ(shot.pixels[static_cast<std::size_t>(25 * 640 + x)], 0xFFFF55u) << "frame";
-    EXPECT_EQ(shot.pixels[static_cast<std::size_t>(375 * 640 + x)], 0u) << "black band below";
+}
+
+TEST_F(WindowTest, TheScreenFollowsTheWindowsSizeInFourByThree) {
+  Open();
+  KnownTextScreen();
+  const Screenshot text = ScreenFrame();
+  SDL_Window* w = SDL_GetWindowFromID(1);
+  ASSERT_NE(w, nullptr);
+  struct Size {
+    int width, height;
+  };
+  const Size sizes[] = {{640, 480}, {1366, 705}, {1283, 1001}, {1920, 1080}, {2561, 1441}};
+  for (const Size size : sizes) {
+    SDL_SetWindowSize(w, size.width, size.height);
+    const Screenshot shot = Shot();
+    ASSERT_EQ(shot.width, size.width);
+    ASSERT_EQ(shot.height, size.height);
+    SCOPED_TRACE("text");
+    ExpectScaledScreen(shot, text);
   }
-  ExpectGolden(shot, "graphics_screen.png");
+  DrawKnownGraphics(dir_);
+  const Screenshot page = ScreenFrame();
+  ASSERT_EQ(page.height, 350);
+  for (const Size size : sizes) {
+    SDL_SetWindowSize(w, size.width, size.height);
+    SCOPED_TRACE("graphics");
+    ExpectScaledScreen(Shot(), page);
+  }
   pc::CloseGraph();
+  // Not below 640 x 480.
+  SDL_SetWindowSize(w, 600, 300);
+  const Screenshot smallest = Shot();
+  EXPECT_EQ(smallest.width, 640);
+  EXPECT_EQ(smallest.height, 480);
+}
+
+TEST_F(WindowTest, GraphicsScreenMatchesTheGoldenPicture) {
+  Open();
+  DrawKnownGraphics(dir_);
+  const Screenshot page = ScreenFrame();
+  ASSERT_EQ(page.width, 640);
+  ASSERT_EQ(page.height, 350);
+  ExpectGolden(page, "graphics_screen.png");
+  const Screenshot shot = Shot();
+  ASSERT_EQ(shot.width, 921);
+  ASSERT_EQ(shot.height, 690);
+  // The page fills the 4:3 window: its yellow frame runs along every edge.
+  for (int x = 0; x < 921; x += 37) {
+    EXPECT_EQ(shot.pixels[static_cast<std::size_t>(x)], 0xFFFF55u) << "top, " << x;
+    EXPECT_EQ(shot.pixels[static_cast<std::size_t>(689 * 921 + x)], 0xFFFF55u) << "bottom, " << x;
+  }
+  ExpectScaledScreen(shot, page);
+  pc::CloseGraph();
+}
+
+// --- Full screen ---------------------------------------------------------------
+
+bool FullScreen() {
+  SDL_Window* w = SDL_GetWindowFromID(1);
+  return w && (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+SDL_Rect DisplayBounds() {
+  SDL_Rect r{};
+  SDL_GetDisplayBounds(0, &r);
+  return r;
+}
+
+TEST_F(WindowTest, AltEnterSwitchesFullScreenOnAndOffAndTheProgramSeesNoKey) {
+  Open();
+  KnownTextScreen();
+  const Screenshot text = ScreenFrame();
+  PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
+  Gather();
+  EXPECT_TRUE(FullScreen());
+  const Screenshot full = Shot();
+  EXPECT_EQ(full.width, DisplayBounds().w);
+  EXPECT_EQ(full.height, DisplayBounds().h);
+  ExpectScaledScreen(full, text);
+  // F11 is the program's, in full screen too.
+  PushKey(SDL_SCANCODE_F11, KMOD_NONE);
+  Gather();
+  EXPECT_EQ(TakeBiosKeys(), (std::vector<BiosKey>{pc::keys::kF11}));
+  EXPECT_TRUE(FullScreen());
+  // Back with the other Alt and the keypad's Enter, to the window's size.
+  PushKey(SDL_SCANCODE_KP_ENTER, KMOD_RALT);
+  Gather();
+  EXPECT_FALSE(FullScreen());
+  const Screenshot back = Shot();
+  EXPECT_EQ(back.width, 921);
+  EXPECT_EQ(back.height, 690);
+  ExpectScaledScreen(back, text);
+  EXPECT_TRUE(TakeBiosKeys().empty()) << "Alt+Enter is no key of the program's";
+  // Ctrl+Alt+Enter is no switch.
+  PushKey(SDL_SCANCODE_RETURN, KMOD_LALT | KMOD_LCTRL);
+  Gather();
+  EXPECT_FALSE(FullScreen());
+}
+
+TEST_F(WindowTest, TheSettingStartsInFullScreenAndAltEnterGivesTheWindow) {
+  WindowFrontend full{WindowOptions{.steady_blink = true, .full_screen = true}};
+  std::string error;
+  pc::InstallMouseAsSet();
+  ASSERT_TRUE(full.Start(pc::FrameOf(pc::TheHardware()), pc::MachineInput(), error)) << error;
+  KnownTextScreen();
+  EXPECT_TRUE(FullScreen());
+  const Screenshot shot = full.TakeScreenshot(pc::FrameOf(pc::TheHardware()));
+  EXPECT_EQ(shot.width, DisplayBounds().w);
+  EXPECT_EQ(shot.height, DisplayBounds().h);
+  ExpectScaledScreen(shot, full.TakeScreenFrame(pc::FrameOf(pc::TheHardware())));
+  PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
+  full.WaitInput(pc::FrameOf(pc::TheHardware()), pc::MachineInput(), std::chrono::milliseconds(0));
+  EXPECT_FALSE(FullScreen());
+  const Screenshot window = full.TakeScreenshot(pc::FrameOf(pc::TheHardware()));
+  EXPECT_EQ(window.width, 921);
+  EXPECT_EQ(window.height, 690);
+  full.Stop();
 }
 
 // --- Keys ------------------------------------------------------------------------
@@ -395,32 +510,94 @@ std::vector<Change> TakeMouseQueue() {
   return out;
 }
 
+// The window pixel `within` pixels into cell (column, row), 0-based, of the
+// text screen in the window as it is now.
+std::pair<int, int> CellPixel(int column, int row, int within_x = 1, int within_y = 1) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(SDL_GetWindowFromID(1), &w, &h);
+  const Layout l = pc::win::TextLayout(w, h);
+  return {l.left + column * l.cell_width + within_x, l.top + row * l.cell_height + within_y};
+}
+
+// The window pixel where page pixel (x, y) starts, in the window as it is now.
+std::pair<int, int> PagePixel(int x, int y) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(SDL_GetWindowFromID(1), &w, &h);
+  const Layout l = pc::win::GraphicsLayout(w, h, 640, 350);
+  return {l.left + (x * l.width + 639) / 640, l.top + (y * l.height + 349) / 350};
+}
+
 TEST_F(WindowTest, ClicksReachTheDriverInItsUnits) {
   Open();
   pc::Hardware& m = pc::TheHardware();
   ASSERT_TRUE(m.mouse.installed) << "installed unless KVALIKS_MOUSE says off";
-  // Text mode: cell (13, 4) is pixels 96..103 x 48..63: units (96, 24).
-  PushMouseButton(true, SDL_BUTTON_LEFT, 100, 50);
-  PushMouseButton(false, SDL_BUTTON_LEFT, 101, 63);
-  PushMouseButton(true, SDL_BUTTON_RIGHT, 639, 399);
-  PushMouseButton(false, SDL_BUTTON_RIGHT, 639, 399);
+  // Text mode: cell (12, 3), its top left and bottom right pixels, is units (96, 24).
+  const auto [x0, y0] = CellPixel(12, 3, 0, 0);
+  const auto [x1, y1] = CellPixel(12, 4, 0, -1);
+  const auto [x2, y2] = CellPixel(13, 3, -1, 0);
+  PushMouseButton(true, SDL_BUTTON_LEFT, x0, y0);
+  PushMouseButton(false, SDL_BUTTON_LEFT, x1, y1);
+  PushMouseButton(true, SDL_BUTTON_LEFT, x2, y2);
+  PushMouseButton(false, SDL_BUTTON_LEFT, x2, y2);
+  // The window's bottom right corner lies in the black: the last cell.
+  PushMouseButton(true, SDL_BUTTON_RIGHT, 920, 689);
+  PushMouseButton(false, SDL_BUTTON_RIGHT, 920, 689);
   Gather();
-  EXPECT_EQ(TakeMouseQueue(),
-            (std::vector<Change>{{96, 24, 1}, {96, 24, 0}, {632, 192, 2}, {632, 192, 0}}));
+  EXPECT_EQ(TakeMouseQueue(), (std::vector<Change>{{96, 24, 1},
+                                                   {96, 24, 0},
+                                                   {96, 24, 1},
+                                                   {96, 24, 0},
+                                                   {632, 192, 2},
+                                                   {632, 192, 0}}));
   // Motion alone moves the pointer at once, by whole cells.
-  PushMotion(8 * 40 + 3, 16 * 12 + 15);
+  const auto [mx, my] = CellPixel(40, 12, 5, 20);
+  PushMotion(mx, my);
   Gather();
   EXPECT_TRUE(TakeMouseQueue().empty());
   EXPECT_EQ(m.mouse.x, 320);
   EXPECT_EQ(m.mouse.y, 96);
 
-  // Graphics: pixels; the 640 x 350 screen lies 25 lines down in the window.
+  // Graphics: pixels of the page, which fills the 921 x 690 window.
   m.graphics_active = true;
-  PushMouseButton(true, SDL_BUTTON_LEFT, 100, 50);
-  PushMouseButton(false, SDL_BUTTON_LEFT, 100, 10);
+  const auto [gx, gy] = PagePixel(100, 25);
+  const auto [ex, ey] = PagePixel(639, 349);
+  PushMouseButton(true, SDL_BUTTON_LEFT, gx, gy);
+  PushMouseButton(false, SDL_BUTTON_LEFT, gx, 0);
+  PushMouseButton(true, SDL_BUTTON_LEFT, ex, ey);
+  PushMouseButton(false, SDL_BUTTON_LEFT, 920, 689);
   Gather();
-  EXPECT_EQ(TakeMouseQueue(), (std::vector<Change>{{100, 25, 1}, {100, 0, 0}}));
+  EXPECT_EQ(TakeMouseQueue(),
+            (std::vector<Change>{{100, 25, 1}, {100, 0, 0}, {639, 349, 1}, {639, 349, 0}}));
   m.graphics_active = false;
+}
+
+TEST_F(WindowTest, InFullScreenTheMouseStillLandsOnTheCellUnderIt) {
+  Open();
+  PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
+  Gather();
+  ASSERT_TRUE(FullScreen());
+  window_.Present(pc::FrameOf(pc::TheHardware()), pc::MachineInput());
+  struct Click {
+    std::pair<int, int> at;
+    Change change;
+  };
+  const SDL_Rect d = DisplayBounds();
+  const Click clicks[] = {
+      {CellPixel(0, 0, 0, 0), {0, 0, 1}},
+      {CellPixel(80, 25, -1, -1), {632, 192, 1}},  // the last pixel of the last cell
+      {CellPixel(40, 12), {320, 96, 1}},
+      {CellPixel(7, 20, -1, -1), {48, 152, 1}},  // the last pixel of cell (6, 19)
+      {{0, d.h / 2}, {0, 96, 1}},                // the black beside row 12
+      {{d.w - 1, 0}, {632, 0, 1}},
+  };
+  for (const Click& c : clicks) {
+    PushMouseButton(true, SDL_BUTTON_LEFT, c.at.first, c.at.second);
+    PushMouseButton(false, SDL_BUTTON_LEFT, c.at.first, c.at.second);
+    Gather();
+    const Change up = {c.change[0], c.change[1], 0};
+    EXPECT_EQ(TakeMouseQueue(), (std::vector<Change>{c.change, up}))
+        << "at " << c.at.first << ", " << c.at.second;
+  }
 }
 
 // The graphics screen and the text screen lie differently in the window:
@@ -430,15 +607,18 @@ TEST_F(WindowTest, AfterGraphicsThePointerIsUnderTheMouse) {
   pc::Hardware& m = pc::TheHardware();
   m.graphics_active = true;
   window_.Present(pc::FrameOf(m), pc::MachineInput());
-  PushMotion(100, 50);  // pixel (100, 25) of the graphics screen, 25 lines down
+  const auto [x, y] = PagePixel(100, 25);  // in cell (11, 1) of the text screen
+  PushMotion(x, y);
   Gather();
   EXPECT_EQ(std::pair(m.mouse.x, m.mouse.y), std::pair(100, 25));
   m.graphics_active = false;
   pc::MouseVideoModeChanged(true);  // as the graphics library does
   EXPECT_EQ(std::pair(m.mouse.x, m.mouse.y), std::pair(96, 8)) << "the same place of the screen";
   window_.Present(pc::FrameOf(m), pc::MachineInput());
-  // Window line 50 is in text row 4 (lines 48..63).
-  EXPECT_EQ(std::pair(m.mouse.x, m.mouse.y), std::pair(96, 24));
+  const Layout text = pc::win::TextLayout(921, 690);
+  ASSERT_EQ((x - text.left) / text.cell_width, 11);
+  ASSERT_EQ((y - text.top) / text.cell_height, 1);
+  EXPECT_EQ(std::pair(m.mouse.x, m.mouse.y), std::pair(88, 8));
   EXPECT_TRUE(TakeMouseQueue().empty());
   // Later text frames leave the driver to the mouse's own reports.
   m.mouse.x = 0;
@@ -448,9 +628,10 @@ TEST_F(WindowTest, AfterGraphicsThePointerIsUnderTheMouse) {
 
 TEST_F(WindowTest, MotionDoesNotPushAWaitingClickOut) {
   Open();
-  PushMouseButton(true, SDL_BUTTON_LEFT, 10, 10);
-  PushMouseButton(false, SDL_BUTTON_LEFT, 10, 10);
-  for (int i = 0; i < 200; ++i) PushMotion(i % 640, (i * 3) % 400);
+  const auto [x, y] = CellPixel(1, 0);
+  PushMouseButton(true, SDL_BUTTON_LEFT, x, y);
+  PushMouseButton(false, SDL_BUTTON_LEFT, x, y);
+  for (int i = 0; i < 200; ++i) PushMotion(i % 921, (i * 3) % 690);
   Gather();
   EXPECT_EQ(TakeMouseQueue(), (std::vector<Change>{{8, 0, 1}, {8, 0, 0}}));
 }

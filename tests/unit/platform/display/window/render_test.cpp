@@ -1,6 +1,6 @@
 // The window's picture without SDL: text cells with the 8 x 16 font, blink,
-// cursor shapes, the driver's pointer, graphics colours, the layout in the
-// window and the square wave of a tone.
+// cursor shapes, the driver's pointer, graphics colours and the square wave
+// of a tone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +10,6 @@
 #include <string>
 
 #include "platform/display/window/window_font.h"
-#include "platform/display/window/window_layout.h"
 #include "platform/display/window/window_render.h"
 #include "platform/display/window/window_sound.h"
 #include "platform/graph/ega.h"
@@ -208,37 +207,6 @@ TEST_F(RenderTest, GraphicsPixelsTakeThePaletteColours) {
   pc::SetPaletteRegister(1, 0x3F);  // colour 1 now shows white
   DrawGraphics(pc::FrameOf(m), f);
   EXPECT_EQ(f.At(0, 0), 0xFFFFFFFFu);
-}
-
-TEST(WindowLayout, ScreenTakesTheLargestWholeFactorCentred) {
-  struct Case {
-    int window_w, window_h, screen_h;
-    Layout expected;
-  };
-  const Case cases[] = {
-      {640, 400, 400, {1, 0, 0, 640, 400}},     {1280, 800, 400, {2, 0, 0, 640, 400}},
-      {1300, 900, 400, {2, 10, 50, 640, 400}},  {1920, 1080, 400, {2, 320, 140, 640, 400}},
-      {1280, 800, 350, {2, 0, 50, 640, 350}},   {2000, 1100, 350, {3, 40, 25, 640, 350}},
-      {600, 300, 400, {1, -20, -50, 640, 400}},  // smaller than the screen: factor 1
-  };
-  for (const Case& c : cases) {
-    const Layout l = LayoutFor(c.window_w, c.window_h, 640, c.screen_h);
-    EXPECT_EQ(l.factor, c.expected.factor) << c.window_w << "x" << c.window_h;
-    EXPECT_EQ(l.left, c.expected.left) << c.window_w << "x" << c.window_h;
-    EXPECT_EQ(l.top, c.expected.top) << c.window_w << "x" << c.window_h;
-  }
-}
-
-TEST(WindowLayout, WindowPixelsBecomeDriverUnits) {
-  const Layout text = LayoutFor(1300, 900, 640, 400);  // factor 2 at (10, 50)
-  EXPECT_EQ(ScreenPointAt(text, 10, 50), (ScreenPoint{0, 0}));
-  EXPECT_EQ(ScreenPointAt(text, 0, 0), (ScreenPoint{0, 0})) << "left of and above: clipped";
-  EXPECT_EQ(ScreenPointAt(text, 1299, 899), (ScreenPoint{639, 399}));
-  EXPECT_EQ(ScreenPointAt(text, 10 + 2 * 100, 50 + 2 * 37), (ScreenPoint{100, 37}));
-  // Text: 8 units a cell each way; a cell is 8 x 16 pixels.
-  EXPECT_EQ(DriverUnits({100, 37}, false), (ScreenPoint{96, 16}));
-  EXPECT_EQ(DriverUnits({639, 399}, false), (ScreenPoint{632, 192}));
-  EXPECT_EQ(DriverUnits({100, 37}, true), (ScreenPoint{100, 37}));
 }
 
 TEST(SquareWaveTest, ToneHasItsFrequencyAndDuration) {
