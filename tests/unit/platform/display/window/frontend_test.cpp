@@ -692,16 +692,17 @@ TEST_F(WindowTest, CtrlShiftVTypesTheClipboardsText) {
 // past its end, which the leak check would report.
 TEST_F(WindowTest, TheMiddleButtonNeverReachesTheDriver) {
   Open();
-  PushMouseButton(true, SDL_BUTTON_MIDDLE, 100, 50);
-  PushMouseButton(false, SDL_BUTTON_MIDDLE, 100, 50);
+  const auto [x, y] = CellPixel(12, 3);  // units (96, 24)
+  PushMouseButton(true, SDL_BUTTON_MIDDLE, x, y);
+  PushMouseButton(false, SDL_BUTTON_MIDDLE, x, y);
   Gather();
   EXPECT_TRUE(TakeMouseQueue().empty()) << "no press, no release for the program";
   EXPECT_TRUE(TakeBiosKeys().empty()) << "no selection, nothing typed";
   // Pressed during a left click, it leaves the left button's changes alone.
-  PushMouseButton(true, SDL_BUTTON_LEFT, 100, 50);
-  PushMouseButton(true, SDL_BUTTON_MIDDLE, 100, 50);
-  PushMouseButton(false, SDL_BUTTON_MIDDLE, 100, 50);
-  PushMouseButton(false, SDL_BUTTON_LEFT, 100, 50);
+  PushMouseButton(true, SDL_BUTTON_LEFT, x, y);
+  PushMouseButton(true, SDL_BUTTON_MIDDLE, x, y);
+  PushMouseButton(false, SDL_BUTTON_MIDDLE, x, y);
+  PushMouseButton(false, SDL_BUTTON_LEFT, x, y);
   Gather();
   EXPECT_EQ(TakeMouseQueue(), (std::vector<Change>{{96, 24, 1}, {96, 24, 0}}));
 }
