@@ -18,12 +18,11 @@ packages=(
   clang libclang-rt-14-dev                        # libFuzzer fuzz targets
   clang-format                                    # one code style
   tmux                                            # trying the programs by hand
-  xvfb xdotool xclip                              # window tests on a real X server: keys, clicks, clipboard
   dpkg-dev                                        # the Debian package: dependencies from the binaries (dpkg-shlibdeps)
   man-db lintian                                  # the package's test: man pages and the package checked
   rpm                                             # the RPM package: rpmbuild makes it, rpm reads its files
   desktop-file-utils appstream                    # the package's test: desktop entries and metainfo validated
-  xvfb jwm xdotool libx11-dev                     # the window's tests: an X server, a window manager, input, Xlib
+  xvfb jwm xdotool xclip libx11-dev               # the window's tests: X server, window manager, input, clipboard, Xlib
 )
 
 missing=()

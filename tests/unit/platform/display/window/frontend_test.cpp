@@ -543,12 +543,9 @@ TEST_F(WindowTest, ClicksReachTheDriverInItsUnits) {
   PushMouseButton(true, SDL_BUTTON_RIGHT, 920, 689);
   PushMouseButton(false, SDL_BUTTON_RIGHT, 920, 689);
   Gather();
-  EXPECT_EQ(TakeMouseQueue(), (std::vector<Change>{{96, 24, 1},
-                                                   {96, 24, 0},
-                                                   {96, 24, 1},
-                                                   {96, 24, 0},
-                                                   {632, 192, 2},
-                                                   {632, 192, 0}}));
+  EXPECT_EQ(TakeMouseQueue(),
+            (std::vector<Change>{
+                {96, 24, 1}, {96, 24, 0}, {96, 24, 1}, {96, 24, 0}, {632, 192, 2}, {632, 192, 0}}));
   // Motion alone moves the pointer at once, by whole cells.
   const auto [mx, my] = CellPixel(40, 12, 5, 20);
   PushMotion(mx, my);
