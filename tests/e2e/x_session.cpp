@@ -1,4 +1,4 @@
-#include "xvfb.h"
+#include "tests/e2e/x_session.h"
 
 #include <fcntl.h>
 #include <poll.h>

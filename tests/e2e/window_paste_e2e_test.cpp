@@ -28,11 +28,11 @@
 #include "platform/poll.h"
 #include "platform/runner/program.h"
 #include "platform/runner/settings.h"
+#include "tests/e2e/x_session.h"
 #include "tests/support/env.h"
 #include "tests/support/files.h"
 #include "tests/support/installer_table.h"
 #include "tests/support/scratch.h"
-#include "xvfb.h"
 
 // Under AddressSanitizer: the X11 and D-Bus libraries that SDL opens at run
 // time leave a few hundred bytes behind SDL_Quit, in libraries unloaded by
