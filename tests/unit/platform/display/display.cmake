@@ -46,15 +46,4 @@ if(kvaliks_window)
     PNG::PNG)
   target_compile_definitions(window_tests PRIVATE
     KVALIKS_WINDOW_GOLDEN_DIR="${display_test_dir}/window")
-
-  # The window on a real X server (Xvfb), with xdotool and xclip as the
-  # user: the installer's prompt takes a pasted path.
-  get_property(window_picture_dir GLOBAL PROPERTY KVALIKS_PICTURE_DIR)
-  kvaliks_gtest(window_xvfb_tests
-    ${display_test_dir}/window/xvfb_paste_test.cpp
-    ${display_test_dir}/window/xvfb.cpp)
-  target_link_libraries(window_xvfb_tests PRIVATE installer_lib runner)
-  target_compile_definitions(window_xvfb_tests PRIVATE
-    INSTALLER_TEST_PICTURE="${window_picture_dir}/inst_01.pic")
-  add_dependencies(window_xvfb_tests pictures)
 endif()

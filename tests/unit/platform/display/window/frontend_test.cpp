@@ -685,8 +685,8 @@ TEST_F(WindowTest, CtrlShiftVTypesTheClipboardsText) {
 }
 
 // The selection's text itself is pasted on a real X server
-// (xvfb_paste_test.cpp): SDL 2.26 keeps a selection set on the dummy driver
-// past its end, which the leak check would report.
+// (tests/e2e/window_paste_e2e_test.cpp): SDL 2.26 keeps a selection set on
+// the dummy driver past its end, which the leak check would report.
 TEST_F(WindowTest, TheMiddleButtonNeverReachesTheDriver) {
   Open();
   const auto [x, y] = CellPixel(12, 3);  // units (96, 24)

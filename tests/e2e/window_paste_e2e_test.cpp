@@ -5,16 +5,18 @@
 // over the window at the prompt for the user's directory. The path arrives
 // whole, its line break as Enter, and the installation goes there.
 //
-// The user's other keys go straight into the machine's input sink at the
-// window's input waits, where the screen shows what they answer; only the
-// paste comes through the X server.
+// The installer's program runs in this process, on the runner and the window
+// front-end as its binary runs it there, so that the test sees each frame at
+// the window's input waits. The user's other keys go straight into the
+// machine's input sink there, where the screen shows what they answer; only
+// the paste comes through the X server (tests/e2e/x_session.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <optional>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -28,17 +30,15 @@
 #include "platform/poll.h"
 #include "platform/runner/program.h"
 #include "platform/runner/settings.h"
+#include "tests/e2e/x_session.h"
 #include "tests/support/env.h"
 #include "tests/support/files.h"
 #include "tests/support/installer_table.h"
 #include "tests/support/scratch.h"
-#include "xvfb.h"
 
-// Under AddressSanitizer: the X11 and D-Bus libraries that SDL opens at run
-// time leave a few hundred bytes behind SDL_Quit, in libraries unloaded by
-// then, which no suppression can name; so this program runs without the
-// leak check. The window's own code is leak-checked on SDL's dummy driver
-// (window_tests).
+// The installer runs in this process, in a window on X: under
+// AddressSanitizer this program runs without the leak check, as every
+// program on X does, for the reason at e2e::XSession::ProgramEnv.
 extern "C" __attribute__((used)) const char* __asan_default_options() {
   return "detect_leaks=0";
 }
@@ -167,14 +167,17 @@ std::string LongPath() {
   return path;
 }
 
-class XvfbPaste : public ::testing::Test {
+// An X server without a window manager: the window is where SDL puts it,
+// and xdotool gives it the keyboard's focus.
+class PasteOnX : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string missing = xvfb::MissingTools({"Xvfb", "xdotool", "xclip"});
+    const std::string missing = e2e::MissingTools({"Xvfb", "xdotool", "xclip"});
     if (!missing.empty())
       GTEST_SKIP() << "not installed (scripts/setup.sh installs them): " << missing;
-    server_.emplace(1024, 768);
-    ASSERT_FALSE(server_->Display().empty()) << "Xvfb did not start";
+    ASSERT_TRUE(x_.Start({.width = 1024, .height = 768}, root_ / "x"));
+    // The window opens in this process: its environment names the display.
+    for (const auto& [name, value] : x_.ProgramEnv()) on_x_.emplace_back(name, value);
     fs::create_directories(dist_);
     fs::create_directories(c_);
     for (const std::string_view name : testsupport::kInstallerFiles)
@@ -213,39 +216,37 @@ class XvfbPaste : public ::testing::Test {
 
   // xdotool over the program's window (found by its title): the pointer
   // inside it, the keyboard's focus on it, then the action's arguments.
-  static void OverTheWindow(const std::vector<std::string>& action) {
-    const xvfb::Ran found = xvfb::Run({"xdotool", "search", "--name", "^installer$"});
+  void OverTheWindow(const std::vector<std::string>& action) const {
+    const e2e::Ran found = x_.Run({"xdotool", "search", "--name", "^installer$"});
     const std::string id = found.out.substr(0, found.out.find('\n'));
-    ASSERT_FALSE(id.empty()) << "no window titled installer";
-    ASSERT_EQ(xvfb::Run({"xdotool", "windowfocus", id}).status, 0);
-    ASSERT_EQ(xvfb::Run({"xdotool", "mousemove", "--window", id, "320", "200"}).status, 0);
-    std::vector<std::string> argv = {"xdotool"};
-    argv.insert(argv.end(), action.begin(), action.end());
-    ASSERT_EQ(xvfb::Run(argv).status, 0);
+    ASSERT_FALSE(id.empty()) << "no window titled installer: " << found.err;
+    ASSERT_TRUE(x_.Xdotool({"windowfocus", id}));
+    ASSERT_TRUE(x_.Xdotool({"mousemove", "--window", id, "320", "200"}));
+    ASSERT_TRUE(x_.Xdotool(action));
   }
 
-  std::optional<xvfb::Server> server_;
-  testsupport::ScratchDir scratch_{"xvfb-paste"};
+  testsupport::ScratchDir scratch_{"window-paste-e2e"};
   fs::path root_ = scratch_.path(), dist_ = root_ / "dist", c_ = root_ / "c";
   testsupport::ScopedEnv drive_c_{"KVALIKS_DRIVE_C", c_.string()},
-      data_home_{"XDG_DATA_HOME", (root_ / "share").string()},
-      video_{"SDL_VIDEODRIVER", std::nullopt}, audio_{"SDL_AUDIODRIVER", "dummy"};
+      data_home_{"XDG_DATA_HOME", (root_ / "share").string()};
+  e2e::XSession x_;
+  std::list<testsupport::ScopedEnv> on_x_;  // gone before the server
 };
 
-TEST_F(XvfbPaste, CtrlShiftVPastesAPathFromTheClipboardWhole) {
+TEST_F(PasteOnX, CtrlShiftVPastesAPathFromTheClipboardWhole) {
   const std::string path = LongPath();
   ASSERT_EQ(path.size(), 120u);
-  xvfb::SelectionOwner clipboard("clipboard", path + "\n");
+  e2e::SelectionOwner clipboard(x_, "clipboard", path + "\n");
   ASSERT_TRUE(clipboard.Owns());
-  ASSERT_TRUE(RunInstaller(path, [] { OverTheWindow({"key", "ctrl+shift+v"}); }));
+  ASSERT_TRUE(RunInstaller(path, [this] { OverTheWindow({"key", "ctrl+shift+v"}); }));
   ExpectInstalledAt(path);
 }
 
-TEST_F(XvfbPaste, TheMiddleButtonPastesAPathFromTheSelectionWhole) {
+TEST_F(PasteOnX, TheMiddleButtonPastesAPathFromTheSelectionWhole) {
   const std::string path = LongPath();
-  xvfb::SelectionOwner selection("primary", path + "\r\n");
+  e2e::SelectionOwner selection(x_, "primary", path + "\r\n");
   ASSERT_TRUE(selection.Owns());
-  ASSERT_TRUE(RunInstaller(path, [] { OverTheWindow({"click", "2"}); }));
+  ASSERT_TRUE(RunInstaller(path, [this] { OverTheWindow({"click", "2"}); }));
   ExpectInstalledAt(path);
 }
 
