@@ -173,8 +173,7 @@ class PasteOnX : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string missing = e2e::MissingTools({"Xvfb", "xdotool", "xclip"});
-    if (!missing.empty())
-      GTEST_SKIP() << "not installed (scripts/setup.sh installs them): " << missing;
+    ASSERT_TRUE(missing.empty()) << "not installed (scripts/setup.sh installs them): " << missing;
     ASSERT_TRUE(x_.Start({.width = 1024, .height = 768}, root_ / "x"));
     // The window opens in this process: its environment names the display.
     for (const auto& [name, value] : x_.ProgramEnv()) on_x_.emplace_back(name, value);
