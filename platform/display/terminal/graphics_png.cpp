@@ -19,10 +19,14 @@ const std::string& PngWriter::Write(const PageImage& image, std::span<const Rgb>
 
   // Indices past the palette take its last colour.
   const auto last = static_cast<std::uint8_t>(colours - 1);
-  indices_.resize(width * height);
-  std::transform(image.pixels.begin(),
-                 image.pixels.begin() + static_cast<std::ptrdiff_t>(width * height),
-                 indices_.begin(), [last](std::uint8_t p) { return std::min(p, last); });
+  const auto pixels_end = image.pixels.begin() + static_cast<std::ptrdiff_t>(width * height);
+  const std::uint8_t* indices = image.pixels.data();
+  if (std::any_of(image.pixels.begin(), pixels_end, [last](std::uint8_t p) { return p > last; })) {
+    indices_.resize(width * height);
+    std::transform(image.pixels.begin(), pixels_end, indices_.begin(),
+                   [last](std::uint8_t p) { return std::min(p, last); });
+    indices = indices_.data();
+  }
   colour_map_.resize(colours * 4);
   for (std::size_t i = 0; i < colours; ++i) {
     colour_map_[i * 4] = palette[i].r;
@@ -41,11 +45,14 @@ const std::string& PngWriter::Write(const PageImage& image, std::span<const Rgb>
   png.colormap_entries = static_cast<png_uint_32>(colours);
   png.flags = PNG_IMAGE_FLAG_FAST;
   png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
-  out_.resize(size);
-  const int ok = png_image_write_to_memory(&png, out_.data(), &size, 0, indices_.data(), 0,
-                                           colour_map_.data());
+  if (size > room_size_) {
+    room_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    room_size_ = size;
+  }
+  const int ok =
+      png_image_write_to_memory(&png, room_.get(), &size, 0, indices, 0, colour_map_.data());
   png_image_free(&png);
-  if (ok != 0) png_.assign(reinterpret_cast<const char*>(out_.data()), size);
+  if (ok != 0) png_.assign(reinterpret_cast<const char*>(room_.get()), size);
   return png_;
 }
 

@@ -6,7 +6,9 @@
 // for speed rather than size, so a frame of the page costs little time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,8 +27,13 @@ class PngWriter {
                            int transparent = -1);
 
  private:
-  // Reused from one picture to the next.
-  std::vector<std::uint8_t> indices_, colour_map_, out_;
+  // Reused from one picture to the next. The indices only when the image
+  // has one past the palette's end; the room for the file uninitialised, as
+  // big as the file can grow, of which the file takes a small part (only the
+  // pages written are memory).
+  std::vector<std::uint8_t> indices_, colour_map_;
+  std::unique_ptr<std::uint8_t[]> room_;
+  std::size_t room_size_ = 0;
   std::string png_;
 };
 
