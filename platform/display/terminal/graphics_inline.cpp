@@ -16,12 +16,12 @@ InlineImageSupport InlineImageTerminal(std::string_view version) {
   return {};
 }
 
-const std::string& InlineImageEncoder::Frame(const PageImage& page,
-                                             const std::array<Rgb, 16>& palette,
-                                             const ImagePlan& plan) {
+const std::string& InlineImageEncoder::Frame(PageImage page, const std::array<Rgb, 16>& palette,
+                                             const ImagePlan& plan, bool changed_only) {
   out_.clear();
   const std::span<const Rgb> picture_colours =
       PlannedPictureInto(page, palette, plan, scaled_, registers_);
+  page = {};
   if (scaled_.pixels.empty()) return out_;
   // The palette entry of the padding, after the picture's: transparent.
   const auto padding_colour = static_cast<std::uint8_t>(picture_colours.size());
@@ -55,6 +55,11 @@ const std::string& InlineImageEncoder::Frame(const PageImage& page,
   out_ += ";preserveAspectRatio=0;doNotMoveCursor=1:";
   AppendBase64(png, out_);
   out_ += '\a';
+  if (changed_only && out_ == shown_) {
+    out_.clear();
+    return out_;
+  }
+  shown_ = out_;
   return out_;
 }
 

@@ -41,16 +41,18 @@ InlineImageSupport InlineImageTerminal(std::string_view version);
 class InlineImageEncoder {
  public:
   // The bytes that show `page` (colour numbers taken modulo 16, the 16
-  // colours of `palette`) as planned. Empty when the page is empty. Valid
-  // until the next call.
-  const std::string& Frame(const PageImage& page, const std::array<Rgb, 16>& palette,
-                           const ImagePlan& plan);
+  // colours of `palette`) as planned. Empty when the page is empty, and
+  // with `changed_only` when they would be those of the last frame. Valid
+  // until the next call. The page's pixels are let go once scaled, before
+  // the PNG is made.
+  const std::string& Frame(PageImage page, const std::array<Rgb, 16>& palette,
+                           const ImagePlan& plan, bool changed_only = false);
 
  private:
   PngWriter png_;
   PageImage scaled_, padded_;
   std::array<Rgb, kSmoothColours> registers_{};
-  std::string out_;
+  std::string out_, shown_;  // this frame's bytes, the last ones sent
 };
 
 }  // namespace pc::term

@@ -33,12 +33,18 @@ std::uint32_t KittyEncoder::ShownId() const {
   return shown_ < 0 ? 0 : kKittyImageIds[static_cast<std::size_t>(shown_)];
 }
 
-const std::string& KittyEncoder::Frame(const PageImage& page, const std::array<Rgb, 16>& palette,
-                                       const ImagePlan& plan, Multiplexer wrap) {
+const std::string& KittyEncoder::Frame(PageImage page, const std::array<Rgb, 16>& palette,
+                                       const ImagePlan& plan, Multiplexer wrap, bool changed_only) {
   out_.clear();
   const std::span<const Rgb> colours = PlannedPictureInto(page, palette, plan, scaled_, registers_);
+  page = {};
   const std::string& png = png_.Write(scaled_, colours);
   if (png.empty()) return out_;
+  // The same PNG is the same picture at the same size: the cursor move and
+  // the keys come from the plan, which otherwise changes only with what
+  // invalidates the screen (changed_only is false then).
+  if (changed_only && shown_ >= 0 && png == shown_png_) return out_;
+  shown_png_ = png;
   base64_.clear();
   AppendBase64(png, base64_);
 

@@ -57,9 +57,13 @@ class KittyEncoder {
  public:
   // The bytes that show `page` (colour numbers taken modulo 16, the 16
   // colours of `palette`) as planned (graphics_sharp.h's PlannedPictureInto). Empty when the page
-  // is empty. Valid until the next call.
-  const std::string& Frame(const PageImage& page, const std::array<Rgb, 16>& palette,
-                           const ImagePlan& plan, Multiplexer wrap = Multiplexer::kNone);
+  // is empty, and with `changed_only` when the picture is the one the
+  // terminal shows already (the same PNG, not forgotten). Valid until the
+  // next call. The page's pixels are let go once scaled, before the PNG is
+  // made.
+  const std::string& Frame(PageImage page, const std::array<Rgb, 16>& palette,
+                           const ImagePlan& plan, Multiplexer wrap = Multiplexer::kNone,
+                           bool changed_only = false);
   // The terminal has no image of ours any more (deleted, or the screen lost).
   void Forget() { shown_ = -1; }
   // The id of the image on screen, or 0.
@@ -69,6 +73,7 @@ class KittyEncoder {
   PngWriter png_;
   PageImage scaled_;
   std::array<Rgb, kSmoothColours> registers_{};
+  std::string shown_png_;  // the PNG of the image on screen
   std::string base64_, frame_, out_;
   int shown_ = -1;  // index into kKittyImageIds
 };

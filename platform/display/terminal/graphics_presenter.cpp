@@ -149,8 +149,7 @@ std::string GraphicsPresenter::LeaveBytes() {
   return RestoreBytes();
 }
 
-std::string GraphicsPresenter::SixelFrame(const PageImage& page,
-                                          const std::array<Rgb, 16>& palette) {
+std::string GraphicsPresenter::SixelFrame(PageImage page, const std::array<Rgb, 16>& palette) {
   const PictureGeometry g = Geometry(page.width, page.height);
   const bool few_registers =
       terminal_.sixel_registers > 0 && terminal_.sixel_registers < kSmoothColours;
@@ -168,7 +167,7 @@ std::string GraphicsPresenter::SixelFrame(const PageImage& page,
   } else {
     PlacePageInto(page, g, scaled_);
   }
-  // Only the rows that differ from the image the terminal shows.
+  page = {};  // Only the rows that differ from the image the terminal shows.
   int from = 0, end = scaled_.height;
   if (!invalid_ && sixel_mode_set_ && SamePalette(palette, shown_palette_) &&
       shown_scaled_.width == scaled_.width && shown_scaled_.height == scaled_.height) {
@@ -204,21 +203,21 @@ std::string GraphicsPresenter::SixelFrame(const PageImage& page,
   return out;
 }
 
-std::string GraphicsPresenter::Frame(const PageImage& page, const std::array<Rgb, 16>& palette,
+std::string GraphicsPresenter::Frame(PageImage page, const std::array<Rgb, 16>& palette,
                                      std::uint64_t generation, Clock::time_point now) {
-  const bool same_page = !invalid_ && page.width == shown_page_.width &&
-                         page.height == shown_page_.height && page.pixels == shown_page_.pixels &&
-                         SamePalette(palette, shown_palette_);
   shown_generation_ = generation;
-  if (same_page) return {};
+  // An unchanged page comes out as no bytes: each form compares what it
+  // keeps of the picture shown anyway (the scaled image, the cells, the PNG)
+  // rather than a copy of the page.
   std::string out;
   if (terminal_.kind == GraphicsKind::kKitty || terminal_.kind == GraphicsKind::kInline) {
     const ImagePlan plan = PlanImage(page.width, page.height, cell_width_, cell_height_,
                                      terminal_.scale, CoveredCells().second);
-    out = terminal_.kind == GraphicsKind::kKitty ? kitty_.Frame(page, palette, plan, Wrapping())
-                                                 : inline_.Frame(page, palette, plan);
+    out = terminal_.kind == GraphicsKind::kKitty
+              ? kitty_.Frame(std::move(page), palette, plan, Wrapping(), !invalid_)
+              : inline_.Frame(std::move(page), palette, plan, !invalid_);
   } else if (terminal_.kind == GraphicsKind::kSixel) {
-    out = SixelFrame(page, palette);
+    out = SixelFrame(std::move(page), palette);
     if (terminal_.screen_passthrough && !out.empty()) {
       std::string wrapped;
       AppendWrapped(Multiplexer::kScreen, out, wrapped);
@@ -232,7 +231,6 @@ std::string GraphicsPresenter::Frame(const PageImage& page, const std::array<Rgb
     shown_blocks_ = std::move(blocks);
     shown_standard_ = standard;
   }
-  shown_page_ = page;
   shown_palette_ = palette;
   invalid_ = false;
   if (out.empty()) return out;

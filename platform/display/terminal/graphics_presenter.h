@@ -106,8 +106,10 @@ class GraphicsPresenter {
   // The bytes that show the page (cursor home, the image or the changed
   // cells, the query that paces the next frame); empty when the terminal
   // shows this page already. A non-empty result starts the next interval.
-  std::string Frame(const PageImage& page, const std::array<Rgb, 16>& palette,
-                    std::uint64_t generation, Clock::time_point now);
+  // The page is taken: an image form lets its pixels go once it has scaled
+  // them, before it encodes the picture.
+  std::string Frame(PageImage page, const std::array<Rgb, 16>& palette, std::uint64_t generation,
+                    Clock::time_point now);
   // A device attributes answer arrived.
   void OnReply() { awaiting_reply_ = false; }
   // The bytes that take the picture away where clearing the text does not
@@ -134,11 +136,10 @@ class GraphicsPresenter {
   int columns_ = 80, rows_ = 25, cell_width_ = 0, cell_height_ = 0;
   bool invalid_ = true;
   std::uint64_t shown_generation_ = 0;
-  PageImage shown_page_;
   std::array<Rgb, 16> shown_palette_{};
   BlockPicture shown_blocks_;
   // The sixel image: its pixels, reused, and those the terminal shows.
-  std::string SixelFrame(const PageImage& page, const std::array<Rgb, 16>& palette);
+  std::string SixelFrame(PageImage page, const std::array<Rgb, 16>& palette);
   PageImage scaled_, shown_scaled_;
   bool sixel_mode_set_ = false;  // DECSDM set (the terminal's setting saved)
   SixelEncoder sixel_;

@@ -690,18 +690,37 @@ TEST(GraphicsPacing, WithoutAnswersTheIntervalAlone) {
   EXPECT_TRUE(s.p.Ready(s.t0 + 33ms));
 }
 
+constexpr GraphicsKind kAllKinds[] = {GraphicsKind::kSixel, GraphicsKind::kBlocks,
+                                      GraphicsKind::kKitty, GraphicsKind::kInline};
+
 TEST(GraphicsPacing, AnUnchangedPageSendsNothingUntilTheScreenIsLost) {
-  for (GraphicsKind kind : {GraphicsKind::kSixel, GraphicsKind::kBlocks}) {
+  for (GraphicsKind kind : kAllKinds) {
+    const int k = static_cast<int>(kind);
     Presenter s(kind, false);
     PageImage page = Page(640, 350, 3);
-    ASSERT_FALSE(s.FrameAt(page, 1, 0ms).empty());
-    EXPECT_EQ(s.FrameAt(page, 2, 50ms), "") << "generation moved, pixels did not";
+    ASSERT_FALSE(s.FrameAt(page, 1, 0ms).empty()) << k;
+    EXPECT_EQ(s.FrameAt(page, 2, 50ms), "") << "generation moved, pixels did not: " << k;
     EXPECT_FALSE(s.p.Wanted(2));
-    EXPECT_TRUE(s.p.Ready(s.t0 + 50ms)) << "nothing sent, so nothing to wait for";
+    EXPECT_TRUE(s.p.Ready(s.t0 + 50ms)) << "nothing sent, so nothing to wait for: " << k;
     s.p.Invalidate();
     EXPECT_TRUE(s.p.Wanted(2));
-    EXPECT_FALSE(s.FrameAt(page, 2, 60ms).empty());
-    EXPECT_EQ(s.p.FramesSent(), 2u);
+    EXPECT_FALSE(s.FrameAt(page, 2, 60ms).empty()) << k;
+    EXPECT_EQ(s.FrameAt(page, 3, 100ms), "") << k;
+    EXPECT_EQ(s.p.FramesSent(), 2u) << k;
+  }
+}
+
+TEST(GraphicsPacing, TheSamePixelsInOtherColoursAreAFrame) {
+  for (GraphicsKind kind : kAllKinds) {
+    const int k = static_cast<int>(kind);
+    Presenter s(kind, false);
+    const PageImage page = Page(640, 350, 1);
+    ASSERT_FALSE(s.FrameAt(page, 1, 0ms).empty()) << k;
+    std::array<Rgb, 16> yellow = kPalette;
+    yellow[1] = {0xFF, 0xFF, 0x50};  // register 1 made yellow: another standard colour too
+    EXPECT_FALSE(s.p.Frame(page, yellow, 2, s.t0 + 50ms).empty()) << k;
+    EXPECT_EQ(s.p.Frame(page, yellow, 3, s.t0 + 100ms), "") << k;
+    EXPECT_EQ(s.p.FramesSent(), 2u) << k;
   }
 }
 
