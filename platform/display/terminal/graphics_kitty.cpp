@@ -33,12 +33,17 @@ std::uint32_t KittyEncoder::ShownId() const {
   return shown_ < 0 ? 0 : kKittyImageIds[static_cast<std::size_t>(shown_)];
 }
 
-const std::string& KittyEncoder::Frame(PageImage page, const std::array<Rgb, 16>& palette,
+const std::string& KittyEncoder::Frame(const PageImage& page, const std::array<Rgb, 16>& palette,
+                                       const ImagePlan& plan, Multiplexer wrap, bool changed_only) {
+  PageRows rows(page);
+  return Frame(rows, palette, plan, wrap, changed_only);
+}
+
+const std::string& KittyEncoder::Frame(PageRows& page, const std::array<Rgb, 16>& palette,
                                        const ImagePlan& plan, Multiplexer wrap, bool changed_only) {
   out_.clear();
-  const std::span<const Rgb> colours = PlannedPictureInto(page, palette, plan, scaled_, registers_);
-  page = {};
-  const std::string& png = png_.Write(scaled_, colours);
+  PlannedRows picture(page, palette, plan);
+  const std::string& png = png_.Write(picture, picture.Colours());
   if (png.empty()) return out_;
   // The same PNG is the same picture at the same size: the cursor move and
   // the keys come from the plan, which otherwise changes only with what

@@ -37,6 +37,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/display/terminal/graphics_page_rows.h"
 #include "platform/display/terminal/graphics_placement.h"
 #include "platform/display/terminal/graphics_png.h"
 #include "platform/display/terminal/graphics_sixel.h"
@@ -59,9 +60,11 @@ class KittyEncoder {
   // colours of `palette`) as planned (graphics_sharp.h's PlannedPictureInto). Empty when the page
   // is empty, and with `changed_only` when the picture is the one the
   // terminal shows already (the same PNG, not forgotten). Valid until the
-  // next call. The page's pixels are let go once scaled, before the PNG is
-  // made.
-  const std::string& Frame(PageImage page, const std::array<Rgb, 16>& palette,
+  // next call. The page is taken a few rows at a time as the PNG is made.
+  const std::string& Frame(PageRows& page, const std::array<Rgb, 16>& palette,
+                           const ImagePlan& plan, Multiplexer wrap = Multiplexer::kNone,
+                           bool changed_only = false);
+  const std::string& Frame(const PageImage& page, const std::array<Rgb, 16>& palette,
                            const ImagePlan& plan, Multiplexer wrap = Multiplexer::kNone,
                            bool changed_only = false);
   // The terminal has no image of ours any more (deleted, or the screen lost).
@@ -71,8 +74,6 @@ class KittyEncoder {
 
  private:
   PngWriter png_;
-  PageImage scaled_;
-  std::array<Rgb, kSmoothColours> registers_{};
   std::string shown_png_;  // the PNG of the image on screen
   std::string base64_, frame_, out_;
   int shown_ = -1;  // index into kKittyImageIds

@@ -86,12 +86,17 @@ struct Deflater {
 
 const std::string& PngWriter::Write(const PageImage& image, std::span<const Rgb> palette,
                                     int transparent) {
+  ImageRows rows(image);
+  return Write(rows, palette, transparent);
+}
+
+const std::string& PngWriter::Write(PictureRows& picture, std::span<const Rgb> palette,
+                                    int transparent) {
   png_.clear();
   const std::size_t colours = std::min<std::size_t>(palette.size(), 256);
-  const auto width = static_cast<std::size_t>(std::max(image.width, 0));
-  const auto height = static_cast<std::size_t>(std::max(image.height, 0));
-  if (width == 0 || height == 0 || colours == 0 || image.pixels.size() / width < height)
-    return png_;
+  const auto width = static_cast<std::size_t>(std::max(picture.Width(), 0));
+  const auto height = static_cast<std::size_t>(std::max(picture.Height(), 0));
+  if (width == 0 || height == 0 || colours == 0) return png_;
   const int depth = BitDepth(colours);
   const std::size_t row_bytes = (width * static_cast<std::size_t>(depth) + 7) / 8;
   const std::size_t data_size = (row_bytes + 1) * height;
@@ -126,6 +131,7 @@ const std::string& PngWriter::Write(const PageImage& image, std::span<const Rgb>
   // IDAT chunks.
   const auto last = static_cast<std::uint8_t>(colours - 1);
   const int per_byte = 8 / depth;
+  pixels_.resize(width);
   row_.assign(row_bytes + 1, 0);
   idat_.resize(kIdatSize);
   z_stream& z = deflater.z;
@@ -142,7 +148,8 @@ const std::string& PngWriter::Write(const PageImage& image, std::span<const Rgb>
   for (std::size_t y = 0; y <= height; ++y) {
     const bool end = y == height;
     if (!end) {
-      const std::uint8_t* pixels = image.pixels.data() + y * width;
+      picture.Row(static_cast<int>(y), pixels_);
+      const std::uint8_t* pixels = pixels_.data();
       std::uint8_t* to = row_.data() + 1;
       if (depth == 8) {
         for (std::size_t x = 0; x < width; ++x) to[x] = std::min(pixels[x], last);

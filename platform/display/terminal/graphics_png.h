@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/terminal/graphics_page_rows.h"
 #include "platform/pixels.h"
 
 namespace pc::term {
@@ -32,11 +33,15 @@ class PngWriter {
   // image or the palette is empty, or zlib fails. Valid until the next call.
   const std::string& Write(const PageImage& image, std::span<const Rgb> palette,
                            int transparent = -1);
+  // The same of a picture made a row at a time, taken from it row by row
+  // as they are compressed (the whole picture is never held).
+  const std::string& Write(PictureRows& picture, std::span<const Rgb> palette,
+                           int transparent = -1);
 
  private:
-  // Reused from one picture to the next: a row with its filter byte, the
-  // IDAT data gathered, the file.
-  std::vector<std::uint8_t> row_, idat_;
+  // Reused from one picture to the next: a row's pixels, the row packed
+  // after its filter byte, the IDAT data gathered, the file.
+  std::vector<std::uint8_t> pixels_, row_, idat_;
   std::string png_;
 };
 
