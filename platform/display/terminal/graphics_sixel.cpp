@@ -396,6 +396,11 @@ void SixelEncoder::EncodeInto(const PageImage& image, std::span<const Rgb> palet
   sixels_width_ = width;
   const int first_band = from_row / 6;
   const std::size_t begin = out.size();
+  // Room for a byte a pixel, far more than a picture takes: the text then
+  // grows in place, and only what it fills of the room becomes memory (a
+  // text grown step by step would leave its smaller copies behind).
+  out.reserve(begin + kLongestHeader + colours * kLongestColour +
+              static_cast<std::size_t>(end_row - first_band * 6) * width);
   char* to = Room(out, begin,
                   kLongestHeader + colours * kLongestColour + static_cast<std::size_t>(first_band));
   char* const start = to;
