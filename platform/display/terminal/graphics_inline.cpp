@@ -39,18 +39,16 @@ class PaddedRows final : public PictureRows {
 
 }  // namespace
 
-const std::string& InlineImageEncoder::Frame(const PageImage& page,
-                                             const std::array<Rgb, 16>& palette,
-                                             const ImagePlan& plan, bool changed_only) {
+std::string InlineImageEncoder::Frame(const PageImage& page, const std::array<Rgb, 16>& palette,
+                                      const ImagePlan& plan, bool changed_only) {
   PageRows rows(page);
   return Frame(rows, palette, plan, changed_only);
 }
 
-const std::string& InlineImageEncoder::Frame(PageRows& page, const std::array<Rgb, 16>& palette,
-                                             const ImagePlan& plan, bool changed_only) {
-  out_.clear();
+std::string InlineImageEncoder::Frame(PageRows& page, const std::array<Rgb, 16>& palette,
+                                      const ImagePlan& plan, bool changed_only) {
   PlannedRows picture(page, palette, plan);
-  if (picture.Width() == 0 || picture.Height() == 0) return out_;
+  if (picture.Width() == 0 || picture.Height() == 0) return {};
   const std::span<const Rgb> picture_colours = picture.Colours();
   // The palette entry of the padding, after the picture's: transparent.
   const auto padding_colour = static_cast<std::uint8_t>(picture_colours.size());
@@ -63,25 +61,24 @@ const std::string& InlineImageEncoder::Frame(PageRows& page, const std::array<Rg
       padding ? png_.Write(padded, std::span<const Rgb>(colours).first(picture_colours.size() + 1),
                            padding_colour)
               : png_.Write(padded, picture_colours);
-  if (png.empty()) return out_;
+  if (png.empty()) return {};
+  std::string out;
+  out.reserve(Base64Length(png.size()) + 160);
 
-  out_ += "\x1b[" + std::to_string(plan.row + 1) + ';' + std::to_string(plan.column + 1) + 'H';
-  out_ += "\x1b]1337;File=inline=1;size=" + std::to_string(png.size());
+  out += "\x1b[" + std::to_string(plan.row + 1) + ';' + std::to_string(plan.column + 1) + 'H';
+  out += "\x1b]1337;File=inline=1;size=" + std::to_string(png.size());
   if (plan.columns > 0) {
-    out_ += ";width=" + std::to_string(plan.columns) + ";height=" + std::to_string(plan.rows);
+    out += ";width=" + std::to_string(plan.columns) + ";height=" + std::to_string(plan.rows);
   } else {
-    out_ += ";width=" + std::to_string(padded.Width()) +
-            "px;height=" + std::to_string(padded.Height()) + "px";
+    out += ";width=" + std::to_string(padded.Width()) +
+           "px;height=" + std::to_string(padded.Height()) + "px";
   }
-  out_ += ";preserveAspectRatio=0;doNotMoveCursor=1:";
-  AppendBase64(png, out_);
-  out_ += '\a';
-  if (changed_only && out_ == shown_) {
-    out_.clear();
-    return out_;
-  }
-  shown_ = out_;
-  return out_;
+  out += ";preserveAspectRatio=0;doNotMoveCursor=1:";
+  AppendBase64(png, out);
+  out += '\a';
+  if (changed_only && out == shown_) return {};
+  shown_ = out;
+  return out;
 }
 
 }  // namespace pc::term

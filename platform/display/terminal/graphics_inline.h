@@ -43,17 +43,16 @@ class InlineImageEncoder {
  public:
   // The bytes that show `page` (colour numbers taken modulo 16, the 16
   // colours of `palette`) as planned. Empty when the page is empty, and
-  // with `changed_only` when they would be those of the last frame. Valid
-  // until the next call. The page is taken a few rows at a time as the PNG
-  // is made.
-  const std::string& Frame(PageRows& page, const std::array<Rgb, 16>& palette,
-                           const ImagePlan& plan, bool changed_only = false);
-  const std::string& Frame(const PageImage& page, const std::array<Rgb, 16>& palette,
-                           const ImagePlan& plan, bool changed_only = false);
+  // with `changed_only` when they would be those of the last frame. The
+  // page is taken a few rows at a time as the PNG is made.
+  std::string Frame(PageRows& page, const std::array<Rgb, 16>& palette, const ImagePlan& plan,
+                    bool changed_only = false);
+  std::string Frame(const PageImage& page, const std::array<Rgb, 16>& palette,
+                    const ImagePlan& plan, bool changed_only = false);
 
  private:
   PngWriter png_;
-  std::string out_, shown_;  // this frame's bytes, the last ones sent
+  std::string shown_;  // the last frame's bytes
 };
 
 }  // namespace pc::term

@@ -59,14 +59,13 @@ class KittyEncoder {
   // The bytes that show `page` (colour numbers taken modulo 16, the 16
   // colours of `palette`) as planned (graphics_sharp.h's PlannedPictureInto). Empty when the page
   // is empty, and with `changed_only` when the picture is the one the
-  // terminal shows already (the same PNG, not forgotten). Valid until the
-  // next call. The page is taken a few rows at a time as the PNG is made.
-  const std::string& Frame(PageRows& page, const std::array<Rgb, 16>& palette,
-                           const ImagePlan& plan, Multiplexer wrap = Multiplexer::kNone,
-                           bool changed_only = false);
-  const std::string& Frame(const PageImage& page, const std::array<Rgb, 16>& palette,
-                           const ImagePlan& plan, Multiplexer wrap = Multiplexer::kNone,
-                           bool changed_only = false);
+  // terminal shows already (the same PNG, not forgotten). The page is taken
+  // a few rows at a time as the PNG is made.
+  std::string Frame(PageRows& page, const std::array<Rgb, 16>& palette, const ImagePlan& plan,
+                    Multiplexer wrap = Multiplexer::kNone, bool changed_only = false);
+  std::string Frame(const PageImage& page, const std::array<Rgb, 16>& palette,
+                    const ImagePlan& plan, Multiplexer wrap = Multiplexer::kNone,
+                    bool changed_only = false);
   // The terminal has no image of ours any more (deleted, or the screen lost).
   void Forget() { shown_ = -1; }
   // The id of the image on screen, or 0.
@@ -75,8 +74,7 @@ class KittyEncoder {
  private:
   PngWriter png_;
   std::string shown_png_;  // the PNG of the image on screen
-  std::string base64_, frame_, out_;
-  int shown_ = -1;  // index into kKittyImageIds
+  int shown_ = -1;         // index into kKittyImageIds
 };
 
 }  // namespace pc::term
