@@ -23,8 +23,17 @@ const std::uint8_t* PageRows::Rows(int first, int count) {
   if (image_ != nullptr) return image_->pixels.data() + static_cast<std::size_t>(first) * width;
   if (!rows_.empty() && first >= rows_first_ && first + count <= rows_first_ + rows_count_)
     return rows_.data() + static_cast<std::size_t>(first - rows_first_) * width;
+  // Rows read before that are wanted again (the scalers go down the page,
+  // a row or two at a time) move to the front; only the others are read.
+  int kept = 0;
+  if (!rows_.empty() && first >= rows_first_ && first < rows_first_ + rows_count_) {
+    kept = std::min(count, rows_first_ + rows_count_ - first);
+    std::copy_n(rows_.begin() + static_cast<std::ptrdiff_t>(first - rows_first_) * width_,
+                static_cast<std::ptrdiff_t>(kept) * width_, rows_.begin());
+  }
   rows_.resize(static_cast<std::size_t>(count) * width);
-  planes_->ReadRows(first, count, rows_);
+  planes_->ReadRows(first + kept, count - kept,
+                    std::span(rows_).subspan(static_cast<std::size_t>(kept) * width));
   rows_first_ = first;
   rows_count_ = count;
   return rows_.data();

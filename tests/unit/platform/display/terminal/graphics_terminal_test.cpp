@@ -730,7 +730,7 @@ TEST(PageRows, RowsOfThePlanesAreThoseOfThePageReadWhole) {
   ASSERT_TRUE(from_planes.Usable());
   struct Range {
     int first, count;
-  } ranges[] = {{0, 1}, {0, 3}, {1, 2}, {2, 1}, {348, 2}, {100, 7}, {349, 1}};
+  } ranges[] = {{0, 1}, {0, 3}, {1, 2}, {2, 1}, {348, 2}, {100, 7}, {104, 5}, {105, 1}, {349, 1}};
   for (const Range& r : ranges) {
     const std::uint8_t* rows = from_planes.Rows(r.first, r.count);
     ASSERT_NE(rows, nullptr) << r.first << "+" << r.count;
