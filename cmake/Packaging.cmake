@@ -61,9 +61,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KVALIKS_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The installer opens zlib at run time (its PNG pictures), unseen by
-# dpkg-shlibdeps: named here, as in the RPM's requirements.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS zlib1g)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libsdl2-2.0-0)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
@@ -72,7 +69,6 @@ set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_PACKAGE_LICENSE "MIT and Hershey")
 set(CPACK_RPM_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_RPM_PACKAGE_AUTOREQ ON)
-set(CPACK_RPM_PACKAGE_REQUIRES "libz.so.1()(64bit)")
 set(CPACK_RPM_PACKAGE_AUTOPROV OFF)
 set(CPACK_PACKAGE_RELOCATABLE OFF)  # a fixed /usr, as the manual pages give it
 # No /usr/lib/.build-id links: the package holds the files the Debian

@@ -34,7 +34,6 @@ control=$(dpkg-deb -f "$deb")
 grep -qx 'Package: kvaliks' <<<"$control" || fail "package name: $control"
 grep -qx 'Section: education' <<<"$control" || fail "section: $control"
 grep -q '^Depends: .*libc6' <<<"$control" || fail "no computed dependencies: $control"
-grep -q '^Depends: .*zlib1g' <<<"$control" || fail "zlib, opened at run time, not a dependency: $control"
 grep -qx 'Recommends: libsdl2-2.0-0' <<<"$control" || fail "SDL2 not recommended: $control"
 
 for f in usr/bin/karvelo usr/bin/kvaliks-installer usr/bin/kvaliks-picture-compile \

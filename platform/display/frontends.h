@@ -22,7 +22,7 @@ class GraphicsScreen;
 std::unique_ptr<Frontend> MakeTerminalFrontend(std::unique_ptr<term::GraphicsScreen> graphics);
 
 // The terminal's graphics page for programs that show graphics, from the
-// library terminal_graphics (which alone needs zlib): graphics_setting is
+// library terminal_graphics (which alone links libpng): graphics_setting is
 // KVALIKS_GRAPHICS as given: "sixel", "kitty", "inline" or "blocks" forces
 // the form of the graphics screen; anything else leaves the choice to what
 // the terminal answers. scale_setting is KVALIKS_GRAPHICS_SCALE: "exact"

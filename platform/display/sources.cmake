@@ -1,7 +1,7 @@
 # The front-ends. ncursesw is the terminal's, private to this library; SDL2
 # is opened by the window front-end at run time only. The terminal's
-# graphics page is a library of its own below: only programs that show
-# graphics link it.
+# graphics page, the one part that needs zlib, is a library of its own
+# below: only programs that show graphics link it.
 add_library(display
   ${CMAKE_CURRENT_LIST_DIR}/signal_roles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/headless/headless.cpp
@@ -31,8 +31,7 @@ target_link_libraries(display PRIVATE ${NCURSESW_LINK_LIBRARIES})
 
 # The terminal's graphics page in every form (terminal/graphics_screen.h).
 # PNG pictures for the kitty graphics protocol and inline images
-# (graphics_png.cpp), written on zlib (no libpng), which graphics_zlib.cpp
-# opens at run time when the first is written: its headers only here.
+# (graphics_png.cpp), written on zlib: no libpng in the programs.
 add_library(terminal_graphics
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_base64.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_blocks.cpp
@@ -47,8 +46,6 @@ add_library(terminal_graphics
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_sharp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_sixel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_terminal.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_zlib.cpp
 )
 find_package(ZLIB REQUIRED)
-target_include_directories(terminal_graphics PRIVATE ${ZLIB_INCLUDE_DIRS})
-target_link_libraries(terminal_graphics PUBLIC display PRIVATE ${CMAKE_DL_LIBS})
+target_link_libraries(terminal_graphics PUBLIC display PRIVATE ZLIB::ZLIB)

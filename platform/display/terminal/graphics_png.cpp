@@ -1,11 +1,11 @@
 #include "platform/display/terminal/graphics_png.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
-
-#include "platform/display/terminal/graphics_zlib.h"
 
 namespace pc::term {
 
@@ -29,14 +29,13 @@ void AppendBigEndian(std::string& out, std::uint32_t v) {
 }
 
 // A chunk: its length, type, data and the CRC of type and data.
-void AppendChunk(const ZlibApi& zlib, std::string& out, std::string_view type,
-                 std::span<const std::uint8_t> data) {
+void AppendChunk(std::string& out, std::string_view type, std::span<const std::uint8_t> data) {
   AppendBigEndian(out, static_cast<std::uint32_t>(data.size()));
   out += type;
   out.append(reinterpret_cast<const char*>(data.data()), data.size());
-  uLong crc = zlib.crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4);
+  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4);
   // (No call for no data: crc32 of a null buffer starts afresh.)
-  if (!data.empty()) crc = zlib.crc32(crc, data.data(), static_cast<uInt>(data.size()));
+  if (!data.empty()) crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
   AppendBigEndian(out, static_cast<std::uint32_t>(crc));
 }
 
@@ -71,15 +70,13 @@ void NarrowStreamHeader(std::uint8_t* header, std::size_t data_size) {
 
 // A deflate stream that ends with its scope.
 struct Deflater {
-  const ZlibApi& zlib;
   z_stream z{};
   bool open = false;
-  Deflater(const ZlibApi& api, int window_bits) : zlib(api) {
-    open = zlib.deflateInit2_(&z, kLevel, Z_DEFLATED, window_bits, kMemLevel, Z_DEFAULT_STRATEGY,
-                              ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) == Z_OK;
+  Deflater(int window_bits) {
+    open = deflateInit2(&z, kLevel, Z_DEFLATED, window_bits, kMemLevel, Z_DEFAULT_STRATEGY) == Z_OK;
   }
   ~Deflater() {
-    if (open) zlib.deflateEnd(&z);
+    if (open) deflateEnd(&z);
   }
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
@@ -103,9 +100,7 @@ const std::string& PngWriter::Write(PictureRows& picture, std::span<const Rgb> p
   const int depth = BitDepth(colours);
   const std::size_t row_bytes = (width * static_cast<std::size_t>(depth) + 7) / 8;
   const std::size_t data_size = (row_bytes + 1) * height;
-  const ZlibApi* zlib = LoadZlib();
-  if (zlib == nullptr) return png_;
-  Deflater deflater(*zlib, WindowBits(data_size));
+  Deflater deflater(WindowBits(data_size));
   if (!deflater.open) return png_;
 
   png_ += kSignature;
@@ -116,21 +111,20 @@ const std::string& PngWriter::Write(PictureRows& picture, std::span<const Rgb> p
   }
   header[8] = static_cast<std::uint8_t>(depth);
   header[9] = 3;  // palette colour; compression, filter and interlace methods 0
-  AppendChunk(*zlib, png_, "IHDR", header);
+  AppendChunk(png_, "IHDR", header);
   const std::array<std::uint8_t, 1> perceptual = {0};
-  AppendChunk(*zlib, png_, "sRGB", perceptual);
+  AppendChunk(png_, "sRGB", perceptual);
   std::array<std::uint8_t, 256 * 3> entries{};
   for (std::size_t i = 0; i < colours; ++i) {
     entries[i * 3] = palette[i].r;
     entries[i * 3 + 1] = palette[i].g;
     entries[i * 3 + 2] = palette[i].b;
   }
-  AppendChunk(*zlib, png_, "PLTE", std::span(entries).first(colours * 3));
+  AppendChunk(png_, "PLTE", std::span(entries).first(colours * 3));
   if (transparent >= 0 && static_cast<std::size_t>(transparent) < colours) {
     std::array<std::uint8_t, 256> alpha{};
     std::fill_n(alpha.begin(), transparent, std::uint8_t{255});
-    AppendChunk(*zlib, png_, "tRNS",
-                std::span(alpha).first(static_cast<std::size_t>(transparent) + 1));
+    AppendChunk(png_, "tRNS", std::span(alpha).first(static_cast<std::size_t>(transparent) + 1));
   }
 
   // The rows, each after its filter byte (0: none), through deflate into
@@ -147,7 +141,7 @@ const std::string& PngWriter::Write(PictureRows& picture, std::span<const Rgb> p
   auto put_idat = [&](std::size_t size) {
     if (first_idat && size >= 2) NarrowStreamHeader(idat_.data(), data_size);
     first_idat = false;
-    AppendChunk(*zlib, png_, "IDAT", std::span(idat_).first(size));
+    AppendChunk(png_, "IDAT", std::span(idat_).first(size));
     z.next_out = idat_.data();
     z.avail_out = static_cast<uInt>(idat_.size());
   };
@@ -178,7 +172,7 @@ const std::string& PngWriter::Write(PictureRows& picture, std::span<const Rgb> p
       z.avail_in = static_cast<uInt>(row_.size());
     }
     for (;;) {
-      const int r = zlib->deflate(&z, end ? Z_FINISH : Z_NO_FLUSH);
+      const int r = deflate(&z, end ? Z_FINISH : Z_NO_FLUSH);
       if (r == Z_STREAM_ERROR) {
         png_.clear();
         return png_;
@@ -191,7 +185,7 @@ const std::string& PngWriter::Write(PictureRows& picture, std::span<const Rgb> p
     }
   }
   if (z.avail_out < idat_.size()) put_idat(idat_.size() - z.avail_out);
-  AppendChunk(*zlib, png_, "IEND", {});
+  AppendChunk(png_, "IEND", {});
   return png_;
 }
 

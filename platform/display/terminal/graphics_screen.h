@@ -1,9 +1,8 @@
 // The graphics page in the terminal, as the terminal front-end sees it: the
 // one part that only a program that shows graphics links. The forms and
 // their encoders (graphics_presenter.h and the graphics_* files beside it)
-// live in the library terminal_graphics, which alone needs zlib (opened at
-// run time for the PNG pictures); a program that shows text alone gets
-// NoGraphics(), which sends nothing.
+// live in the library terminal_graphics, which alone needs libpng; a
+// program that shows text alone gets NoGraphics(), which sends nothing.
 //
 // The front-end asks the terminal's capabilities (capabilities.h) when
 // graphics first appears, lets the screen choose its form from the answers
