@@ -11,8 +11,7 @@ packages=(
   libvterm-dev                                    # terminal emulator for end-to-end tests
   libgtest-dev libgmock-dev                       # unit and scenario tests
   libbenchmark-dev                                # benchmarks
-  zlib1g-dev                                      # PNG pictures for kitty/inline images: their compression
-  libpng-dev                                      # PNG screenshots; tests read the pictures sent with it
+  libpng-dev                                      # PNG pictures: kitty/inline images, screenshots
   libsdl2-dev                                     # window front-end (optional at build time)
   console-cyrillic                                # public-domain CP866 bitmap fonts, built into tables
   hershey-fonts-data                              # Hershey stroked fonts, made into our .Chr files

@@ -1,6 +1,6 @@
 # The front-ends. ncursesw is the terminal's, private to this library; SDL2
 # is opened by the window front-end at run time only. The terminal's
-# graphics page, the one part that needs zlib, is a library of its own
+# graphics page, the one part that needs libpng, is a library of its own
 # below: only programs that show graphics link it.
 add_library(display
   ${CMAKE_CURRENT_LIST_DIR}/signal_roles.cpp
@@ -31,7 +31,7 @@ target_link_libraries(display PRIVATE ${NCURSESW_LINK_LIBRARIES})
 
 # The terminal's graphics page in every form (terminal/graphics_screen.h).
 # PNG pictures for the kitty graphics protocol and inline images
-# (graphics_png.cpp), written on zlib: no libpng in the programs.
+# (graphics_png.cpp), through libpng.
 add_library(terminal_graphics
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_base64.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_blocks.cpp
@@ -47,5 +47,5 @@ add_library(terminal_graphics
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_sixel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_terminal.cpp
 )
-find_package(ZLIB REQUIRED)
-target_link_libraries(terminal_graphics PUBLIC display PRIVATE ZLIB::ZLIB)
+find_package(PNG REQUIRED)
+target_link_libraries(terminal_graphics PUBLIC display PRIVATE PNG::PNG)
