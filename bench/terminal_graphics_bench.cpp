@@ -223,7 +223,7 @@ void Encoder(benchmark::State& state, bool ours, bool picture) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     if (ours) {
-      const std::string_view out = encoder.Encode(scaled, palette, false);
+      const std::string out = encoder.Encode(scaled, palette, false);
       bytes = out.size();
       benchmark::DoNotOptimize(out.data());
     } else {

@@ -38,22 +38,32 @@ PageImage PlanarPage::Read() const {
   image.width = width;
   image.height = height;
   image.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  ReadRows(0, height, image.pixels);
+  return image;
+}
+
+void PlanarPage::ReadRows(int first, int count, std::span<std::uint8_t> out) const {
+  if (width <= 0 || first < 0 || count <= 0 || first + count > height ||
+      out.size() < static_cast<std::size_t>(count) * static_cast<std::size_t>(width))
+    return;
   const int columns = std::min(width / 8, kBytesPerPageLine);
+  // Pixels past the planes' bytes of a line (a page wider than 640) are 0.
+  if (columns * 8 < width)
+    std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(count) * width, 0);
   // Eight pixels at a time: each plane gives one bit of all eight.
-  for (int y = 0; y < height; ++y) {
+  for (int y = first; y < first + count; ++y) {
     for (int column = 0; column < columns; ++column) {
       const std::size_t at = offset + static_cast<std::size_t>(y) * kBytesPerPageLine +
                              static_cast<std::size_t>(column);
       std::uint64_t eight = 0;
       for (std::size_t k = 0; k < planes.size(); ++k)
         if (at < planes[k].size()) eight |= kSpreadBits[planes[k][at]] << k;
-      std::memcpy(image.pixels.data() +
-                      static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+      std::memcpy(out.data() +
+                      static_cast<std::size_t>(y - first) * static_cast<std::size_t>(width) +
                       static_cast<std::size_t>(column) * 8,
                   &eight, sizeof eight);
     }
   }
-  return image;
 }
 
 DisplayFrame FrameOf(const Hardware& m) {

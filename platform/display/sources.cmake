@@ -40,6 +40,7 @@ add_library(terminal_graphics
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_geometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_inline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_kitty.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_page_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_placement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_png.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal/graphics_presenter.cpp

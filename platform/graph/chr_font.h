@@ -20,7 +20,6 @@
 // the characters run past code 255, or a character has more than 4096 strokes.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -45,8 +44,10 @@ struct StrokeFont {
   std::int8_t top = 0;  // origin to the top of capitals (positive)
   std::int8_t baseline = 0;
   std::int8_t bottom = 0;  // origin to the bottom of descenders (negative)
-  // Indexed by character code; codes outside the file's range are empty.
-  std::array<StrokeGlyph, 256> glyphs;
+  // Indexed by character code (all 256); codes outside the file's range are
+  // empty. On the heap, so that a font returned, moved or kept in the font
+  // table costs no 8 KB table of its own there.
+  std::vector<StrokeGlyph> glyphs = std::vector<StrokeGlyph>(256);
 };
 
 std::optional<StrokeFont> ParseChrFont(std::span<const std::uint8_t> bytes);

@@ -1,6 +1,13 @@
 // The font table: installed stroked fonts and their files.
-#include <fstream>
-#include <iterator>
+//
+// The files are read with the system's calls rather than a file stream: the
+// first stream sets up the C++ locale with all its facets, code that would
+// then stay resident for the rest of the run (0.3 MB of the installer's).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
 #include <vector>
 
 #include "platform/dos/files.h"
@@ -19,12 +26,21 @@ int LoadFont(InstalledFont& entry) {
   const std::filesystem::path dir = Lib().directory.empty() ? "." : Lib().directory;
   const auto path = FindFileNoCase(dir, ShortString::FromUtf8(entry.name + ".Chr"));
   if (!path) return kGrFontNotFound;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return kGrFontNotFound;
+  const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return kGrFontNotFound;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
   std::vector<std::uint8_t> bytes;
-  char c;
-  while (bytes.size() <= kMaxFontFile && in.get(c)) bytes.push_back(static_cast<std::uint8_t>(c));
-  if (in.bad()) return kGrIoError;
+  std::array<std::uint8_t, 4096> chunk{};
+  while (bytes.size() <= kMaxFontFile) {
+    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return kGrIoError;
+    if (n == 0) break;
+    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + n);
+  }
   if (bytes.size() > kMaxFontFile) return kGrInvalidFont;
   entry.font = ParseChrFont(bytes);
   return entry.font ? kGrOk : kGrInvalidFont;

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/display/terminal/graphics_page_rows.h"
 #include "platform/display/terminal/graphics_placement.h"
 #include "platform/display/terminal/graphics_png.h"
 #include "platform/display/terminal/graphics_sixel.h"
@@ -41,16 +42,17 @@ InlineImageSupport InlineImageTerminal(std::string_view version);
 class InlineImageEncoder {
  public:
   // The bytes that show `page` (colour numbers taken modulo 16, the 16
-  // colours of `palette`) as planned. Empty when the page is empty. Valid
-  // until the next call.
-  const std::string& Frame(const PageImage& page, const std::array<Rgb, 16>& palette,
-                           const ImagePlan& plan);
+  // colours of `palette`) as planned. Empty when the page is empty, and
+  // with `changed_only` when they would be those of the last frame. The
+  // page is taken a few rows at a time as the PNG is made.
+  std::string Frame(PageRows& page, const std::array<Rgb, 16>& palette, const ImagePlan& plan,
+                    bool changed_only = false);
+  std::string Frame(const PageImage& page, const std::array<Rgb, 16>& palette,
+                    const ImagePlan& plan, bool changed_only = false);
 
  private:
   PngWriter png_;
-  PageImage scaled_, padded_;
-  std::array<Rgb, kSmoothColours> registers_{};
-  std::string out_;
+  std::string shown_;  // the last frame's bytes
 };
 
 }  // namespace pc::term

@@ -37,6 +37,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/display/terminal/graphics_page_rows.h"
 #include "platform/display/terminal/graphics_placement.h"
 #include "platform/display/terminal/graphics_png.h"
 #include "platform/display/terminal/graphics_sixel.h"
@@ -57,9 +58,14 @@ class KittyEncoder {
  public:
   // The bytes that show `page` (colour numbers taken modulo 16, the 16
   // colours of `palette`) as planned (graphics_sharp.h's PlannedPictureInto). Empty when the page
-  // is empty. Valid until the next call.
-  const std::string& Frame(const PageImage& page, const std::array<Rgb, 16>& palette,
-                           const ImagePlan& plan, Multiplexer wrap = Multiplexer::kNone);
+  // is empty, and with `changed_only` when the picture is the one the
+  // terminal shows already (the same PNG, not forgotten). The page is taken
+  // a few rows at a time as the PNG is made.
+  std::string Frame(PageRows& page, const std::array<Rgb, 16>& palette, const ImagePlan& plan,
+                    Multiplexer wrap = Multiplexer::kNone, bool changed_only = false);
+  std::string Frame(const PageImage& page, const std::array<Rgb, 16>& palette,
+                    const ImagePlan& plan, Multiplexer wrap = Multiplexer::kNone,
+                    bool changed_only = false);
   // The terminal has no image of ours any more (deleted, or the screen lost).
   void Forget() { shown_ = -1; }
   // The id of the image on screen, or 0.
@@ -67,10 +73,8 @@ class KittyEncoder {
 
  private:
   PngWriter png_;
-  PageImage scaled_;
-  std::array<Rgb, kSmoothColours> registers_{};
-  std::string base64_, frame_, out_;
-  int shown_ = -1;  // index into kKittyImageIds
+  std::string shown_png_;  // the PNG of the image on screen
+  int shown_ = -1;         // index into kKittyImageIds
 };
 
 }  // namespace pc::term

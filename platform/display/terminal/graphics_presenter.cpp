@@ -1,6 +1,7 @@
 #include "platform/display/terminal/graphics_presenter.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "platform/display/terminal/graphics_sharp.h"
@@ -149,38 +150,50 @@ std::string GraphicsPresenter::LeaveBytes() {
   return RestoreBytes();
 }
 
-std::string GraphicsPresenter::SixelFrame(const PageImage& page,
-                                          const std::array<Rgb, 16>& palette) {
-  const PictureGeometry g = Geometry(page.width, page.height);
+std::string GraphicsPresenter::SixelFrame(PageRows& page, const std::array<Rgb, 16>& palette) {
+  const PictureGeometry g = Geometry(page.Width(), page.Height());
   const bool few_registers =
       terminal_.sixel_registers > 0 && terminal_.sixel_registers < kSmoothColours;
   bool smooth = terminal_.scale == GraphicsScale::kSmooth;
+  std::optional<SharpRows> sharp;
+  std::optional<SmoothRows> smoothed;
+  std::optional<NearestRows> nearest;
+  std::optional<PageColourMap> page_colours;
+  PictureRows* picture = nullptr;
   if (terminal_.scale == GraphicsScale::kSharp) {
-    SharpPageInto(page, palette, g,
-                  few_registers ? SharpColours::kPageColours : SharpColours::kBlended, scaled_);
+    picture = &sharp.emplace(page, palette, g,
+                             few_registers ? SharpColours::kPageColours : SharpColours::kBlended);
     smooth = !few_registers;  // the registers of the blends
   } else if (smooth) {
-    SmoothPageInto(page, palette, g, scaled_);
+    picture = &smoothed.emplace(page, palette, g);
     if (few_registers) {
-      KeepToPageColours(palette, scaled_);
+      page_colours.emplace(palette);
       smooth = false;  // the image is in the page's colours now
     }
   } else {
-    PlacePageInto(page, g, scaled_);
+    picture = &nearest.emplace(page, g);
   }
-  // Only the rows that differ from the image the terminal shows.
-  int from = 0, end = scaled_.height;
-  if (!invalid_ && sixel_mode_set_ && SamePalette(palette, shown_palette_) &&
-      shown_scaled_.width == scaled_.width && shown_scaled_.height == scaled_.height) {
-    const auto width = static_cast<std::size_t>(scaled_.width);
-    auto same_row = [&](int y) {
-      const std::size_t at = static_cast<std::size_t>(y) * width;
-      return std::equal(scaled_.pixels.begin() + static_cast<std::ptrdiff_t>(at),
-                        scaled_.pixels.begin() + static_cast<std::ptrdiff_t>(at + width),
-                        shown_scaled_.pixels.begin() + static_cast<std::ptrdiff_t>(at));
-    };
-    while (from < end && same_row(from)) ++from;
-    while (end > from && same_row(end - 1)) --end;
+  // The picture made row by row over the image the terminal shows: only the
+  // rows that differ from it are sent (all of them where it shows none).
+  const int width = picture->Width(), height = picture->Height();
+  const bool over_shown = !invalid_ && sixel_mode_set_ && SamePalette(palette, shown_palette_) &&
+                          shown_.width == width && shown_.height == height;
+  if (!over_shown) {
+    shown_.width = width;
+    shown_.height = height;
+    shown_.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  }
+  row_.resize(static_cast<std::size_t>(width));
+  int from = over_shown ? height : 0, end = over_shown ? 0 : height;
+  for (int y = 0; y < height; ++y) {
+    picture->Row(y, row_);
+    if (page_colours) page_colours->Apply(row_);
+    const auto shown_row =
+        shown_.pixels.begin() + static_cast<std::ptrdiff_t>(y) * static_cast<std::ptrdiff_t>(width);
+    if (over_shown && std::equal(row_.begin(), row_.end(), shown_row)) continue;
+    std::copy(row_.begin(), row_.end(), shown_row);
+    from = std::min(from, y);
+    end = std::max(end, y + 1);
   }
   std::string out;
   if (from < end) {
@@ -188,35 +201,40 @@ std::string GraphicsPresenter::SixelFrame(const PageImage& page,
     if (smooth) registers = SmoothPalette(palette);
     const std::span<const Rgb> colours =
         smooth ? std::span<const Rgb>(registers) : std::span<const Rgb>(palette);
-    const std::string_view image =
-        sixel_.Encode(scaled_, colours, terminal_.passthrough, from, end);
-    if (!image.empty()) {
-      // Set with every frame: a terminal reset between frames loses it.
-      out = sixel_mode_set_ ? SixelModeSetBytes(terminal_.passthrough)
-                            : SixelModeEnterBytes(terminal_.passthrough);
+    // The mode set with every frame (a terminal reset between frames loses
+    // it), the image written straight after it.
+    out = sixel_mode_set_ ? SixelModeSetBytes(terminal_.passthrough)
+                          : SixelModeEnterBytes(terminal_.passthrough);
+    out += "\x1b[H";
+    const std::size_t before = out.size();
+    sixel_.EncodeInto(shown_, colours, terminal_.passthrough, out, from, end);
+    if (out.size() == before)
+      out.clear();
+    else
       sixel_mode_set_ = true;
-      out.reserve(out.size() + 3 + image.size() + kDeviceAttributesQuery.size());
-      out += "\x1b[H";
-      out += image;
-    }
   }
-  std::swap(scaled_, shown_scaled_);
   return out;
 }
 
 std::string GraphicsPresenter::Frame(const PageImage& page, const std::array<Rgb, 16>& palette,
                                      std::uint64_t generation, Clock::time_point now) {
-  const bool same_page = !invalid_ && page.width == shown_page_.width &&
-                         page.height == shown_page_.height && page.pixels == shown_page_.pixels &&
-                         SamePalette(palette, shown_palette_);
+  PageRows rows(page);
+  return Frame(rows, palette, generation, now);
+}
+
+std::string GraphicsPresenter::Frame(PageRows& page, const std::array<Rgb, 16>& palette,
+                                     std::uint64_t generation, Clock::time_point now) {
   shown_generation_ = generation;
-  if (same_page) return {};
+  // An unchanged page comes out as no bytes: each form compares what it
+  // keeps of the picture shown anyway (the scaled image, the cells, the PNG)
+  // rather than a copy of the page.
   std::string out;
   if (terminal_.kind == GraphicsKind::kKitty || terminal_.kind == GraphicsKind::kInline) {
-    const ImagePlan plan = PlanImage(page.width, page.height, cell_width_, cell_height_,
+    const ImagePlan plan = PlanImage(page.Width(), page.Height(), cell_width_, cell_height_,
                                      terminal_.scale, CoveredCells().second);
-    out = terminal_.kind == GraphicsKind::kKitty ? kitty_.Frame(page, palette, plan, Wrapping())
-                                                 : inline_.Frame(page, palette, plan);
+    out = terminal_.kind == GraphicsKind::kKitty
+              ? kitty_.Frame(page, palette, plan, Wrapping(), !invalid_)
+              : inline_.Frame(page, palette, plan, !invalid_);
   } else if (terminal_.kind == GraphicsKind::kSixel) {
     out = SixelFrame(page, palette);
     if (terminal_.screen_passthrough && !out.empty()) {
@@ -225,14 +243,14 @@ std::string GraphicsPresenter::Frame(const PageImage& page, const std::array<Rgb
       out = std::move(wrapped);
     }
   } else {
-    BlockPicture blocks = MakeBlockPicture(page, kPictureColumns, kPictureRows, terminal_.shapes);
+    BlockPicture blocks =
+        MakeBlockPicture(page.Image(), kPictureColumns, kPictureRows, terminal_.shapes);
     const std::array<std::uint8_t, 16> standard = StandardColours(palette);
     const bool whole = invalid_ || standard != shown_standard_;
     out = BlockBytes(blocks, whole ? nullptr : &shown_blocks_, standard, terminal_.depth);
     shown_blocks_ = std::move(blocks);
     shown_standard_ = standard;
   }
-  shown_page_ = page;
   shown_palette_ = palette;
   invalid_ = false;
   if (out.empty()) return out;

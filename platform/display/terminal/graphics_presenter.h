@@ -27,9 +27,10 @@
 //   terminal's own setting back. Kitty and inline images are PNG pictures
 //   placed at a cell as graphics_placement.h plans them. Blocks cover 80 x 25
 //   cells.
-// - Frames: only when the page (or the palette) changed: a sixel image of
-//   the bands of six pixel rows that changed, drawn over the image shown
-//   before, where the terminal still shows that; at most one every
+// - Frames: only when the picture (or the palette) changed: a sixel image
+//   of the bands of six pixel rows that changed, drawn over the image shown
+//   before, where the terminal still shows that, the cells that changed, an
+//   image that differs from the one shown (kitty, inline); at most one every
 //   33 ms, and, where the terminal answers queries, only once it has answered
 //   the device attributes query sent after the previous frame, i.e. has
 //   worked through that frame (or a second went by). A slow terminal so
@@ -50,6 +51,7 @@
 #include "platform/display/terminal/graphics_geometry.h"
 #include "platform/display/terminal/graphics_inline.h"
 #include "platform/display/terminal/graphics_kitty.h"
+#include "platform/display/terminal/graphics_page_rows.h"
 #include "platform/display/terminal/graphics_sixel.h"
 #include "platform/display/terminal/text_colours.h"
 #include "platform/pixels.h"
@@ -106,6 +108,10 @@ class GraphicsPresenter {
   // The bytes that show the page (cursor home, the image or the changed
   // cells, the query that paces the next frame); empty when the terminal
   // shows this page already. A non-empty result starts the next interval.
+  // The sixel and image forms take the page a few rows at a time as they
+  // scale it; only the blocks take it whole.
+  std::string Frame(PageRows& page, const std::array<Rgb, 16>& palette, std::uint64_t generation,
+                    Clock::time_point now);
   std::string Frame(const PageImage& page, const std::array<Rgb, 16>& palette,
                     std::uint64_t generation, Clock::time_point now);
   // A device attributes answer arrived.
@@ -134,12 +140,12 @@ class GraphicsPresenter {
   int columns_ = 80, rows_ = 25, cell_width_ = 0, cell_height_ = 0;
   bool invalid_ = true;
   std::uint64_t shown_generation_ = 0;
-  PageImage shown_page_;
   std::array<Rgb, 16> shown_palette_{};
   BlockPicture shown_blocks_;
-  // The sixel image: its pixels, reused, and those the terminal shows.
-  std::string SixelFrame(const PageImage& page, const std::array<Rgb, 16>& palette);
-  PageImage scaled_, shown_scaled_;
+  // The sixel image: the one the terminal shows, a row of the next.
+  std::string SixelFrame(PageRows& page, const std::array<Rgb, 16>& palette);
+  PageImage shown_;
+  std::vector<std::uint8_t> row_;
   bool sixel_mode_set_ = false;  // DECSDM set (the terminal's setting saved)
   SixelEncoder sixel_;
   KittyEncoder kitty_;

@@ -11,11 +11,13 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "platform/display/sharp_axis.h"
 #include "platform/display/terminal/graphics_geometry.h"
+#include "platform/display/terminal/graphics_page_rows.h"
 #include "platform/display/terminal/graphics_placement.h"
 #include "platform/display/terminal/graphics_sixel.h"
 #include "platform/pixels.h"
@@ -37,6 +39,28 @@ enum class SharpColours { kBlended, kPageColours };
 void SharpPageInto(const PageImage& page, const std::array<Rgb, 16>& palette,
                    const PictureGeometry& g, SharpColours colours, PageImage& out);
 
+// That image a row at a time, from the page's rows (which outlive it).
+class SharpRows final : public PictureRows {
+ public:
+  SharpRows(PageRows& page, const std::array<Rgb, 16>& palette, const PictureGeometry& g,
+            SharpColours colours);
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  void Row(int y, std::span<std::uint8_t> out) override;
+
+ private:
+  PageRows& page_;
+  std::array<Rgb, 16> palette_;
+  std::array<Rgb, kSmoothColours> registers_;
+  PictureGeometry g_;
+  SharpColours colours_;
+  int width_ = 0, height_ = 0;
+  SharpAxis across_, down_;
+  // The picture's part of the row made last, and the page rows it lies on.
+  std::vector<std::uint8_t> last_;
+  int last_first_ = -1, last_share_ = -1;
+};
+
 // The picture of an image form (kitty, inline images) as `plan` says, into
 // `out` (its buffer reused): plan.width x plan.height, scaled sharply
 // (plan.sharp) or by the nearest pixel (whole-number factors, or the page
@@ -46,5 +70,22 @@ void SharpPageInto(const PageImage& page, const std::array<Rgb, 16>& palette,
 std::span<const Rgb> PlannedPictureInto(const PageImage& page, const std::array<Rgb, 16>& palette,
                                         const ImagePlan& plan, PageImage& out,
                                         std::array<Rgb, kSmoothColours>& registers);
+
+// That picture a row at a time, from the page's rows (which outlive it),
+// and the colours its numbers index.
+class PlannedRows final : public PictureRows {
+ public:
+  PlannedRows(PageRows& page, const std::array<Rgb, 16>& palette, const ImagePlan& plan);
+  int Width() const override;
+  int Height() const override;
+  void Row(int y, std::span<std::uint8_t> out) override;
+  std::span<const Rgb> Colours() const;
+
+ private:
+  std::array<Rgb, 16> palette_;
+  std::array<Rgb, kSmoothColours> registers_{};
+  std::optional<SharpRows> sharp_;
+  std::optional<NearestRows> nearest_;
+};
 
 }  // namespace pc::term

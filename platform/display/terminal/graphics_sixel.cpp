@@ -91,53 +91,13 @@ void NearestColumns(int page_width, int width, std::vector<int>& source_x) {
         static_cast<int>((2LL * x + 1) * page_width / (2LL * width));
 }
 
-// The page scaled to width x height at (left, top) of `out` (whose rows are
-// out.width long), nearest pixel.
-void NearestInto(const PageImage& page, int left, int top, int width, int height, PageImage& out) {
-  std::vector<int> source_x;
-  NearestColumns(page.width, width, source_x);
-  const auto stride = static_cast<std::size_t>(out.width);
-  int previous_sy = -1;
-  for (int y = 0; y < height; ++y) {
-    const auto sy = static_cast<int>((2LL * y + 1) * page.height / (2LL * height));
-    std::uint8_t* to = out.pixels.data() + static_cast<std::size_t>(top + y) * stride +
-                       static_cast<std::size_t>(left);
-    if (sy == previous_sy) {  // the same page row as the line above
-      std::copy_n(to - stride, width, to);
-      continue;
-    }
-    previous_sy = sy;
-    const std::uint8_t* from =
-        page.pixels.data() + static_cast<std::size_t>(sy) * static_cast<std::size_t>(page.width);
-    for (int x = 0; x < width; ++x) to[x] = from[source_x[static_cast<std::size_t>(x)]];
-  }
+// Whether g places a picture inside its area.
+bool Fits(const PictureGeometry& g) {
+  return g.width > 0 && g.height > 0 && g.left >= 0 && g.top >= 0 &&
+         g.left + g.width <= g.area_width && g.top + g.height <= g.area_height;
 }
 
-// The image from the area's top left to the picture's bottom right, colour
-// 0, its buffer reused; false (and empty) when there is nothing to show.
-bool StartArea(const PageImage& page, const PictureGeometry& g, PageImage& out) {
-  const bool fits = g.width > 0 && g.height > 0 && g.left >= 0 && g.top >= 0 &&
-                    g.left + g.width <= g.area_width && g.top + g.height <= g.area_height;
-  if (!UsablePage(page) || !fits) {
-    out.width = out.height = 0;
-    out.pixels.clear();
-    return false;
-  }
-  out.width = g.left + g.width;
-  out.height = g.top + g.height;
-  out.pixels.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
-  return true;
-}
-
-// Area averaging along one axis: for each of n screen pixels over `source`
-// page pixels, the page pixels it lies over and their shares of 256.
-struct Taps {
-  std::vector<int> first, count;  // per screen pixel
-  std::vector<int> weight;        // count[i] entries from first_weight[i]
-  std::vector<int> first_weight;
-};
-
-void MakeTaps(int source, int n, Taps& t) {
+void MakeTaps(int source, int n, AreaTaps& t) {
   t.first.resize(static_cast<std::size_t>(n));
   t.count.resize(static_cast<std::size_t>(n));
   t.first_weight.resize(static_cast<std::size_t>(n));
@@ -177,19 +137,38 @@ int Level(int sum) {
 }  // namespace
 
 void ScalePageInto(const PageImage& page, int width, int height, PageImage& out) {
-  if (width <= 0 || height <= 0 || !UsablePage(page)) {
-    out.width = out.height = 0;
-    out.pixels.clear();
-    return;
-  }
-  out.width = width;
-  out.height = height;
-  out.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  NearestInto(page, 0, 0, width, height, out);
+  const PictureGeometry g = {
+      .area_width = width, .area_height = height, .width = width, .height = height};
+  PlacePageInto(page, g, out);
 }
 
 void PlacePageInto(const PageImage& page, const PictureGeometry& g, PageImage& out) {
-  if (StartArea(page, g, out)) NearestInto(page, g.left, g.top, g.width, g.height, out);
+  PageRows rows(page);
+  NearestRows nearest(rows, g);
+  PictureInto(nearest, out);
+}
+
+NearestRows::NearestRows(PageRows& page, const PictureGeometry& g) : page_(page), g_(g) {
+  if (!page.Usable() || !Fits(g)) return;
+  width_ = g.left + g.width;
+  height_ = g.top + g.height;
+  NearestColumns(page.Width(), g.width, source_x_);
+  last_.resize(static_cast<std::size_t>(g.width));
+}
+
+void NearestRows::Row(int y, std::span<std::uint8_t> out) {
+  std::fill_n(out.begin(), width_, std::uint8_t{0});
+  if (y < g_.top) return;
+  std::uint8_t* to = out.data() + g_.left;
+  const auto sy = static_cast<int>((2LL * (y - g_.top) + 1) * page_.Height() / (2LL * g_.height));
+  if (sy == last_row_) {
+    std::copy(last_.begin(), last_.end(), to);  // the same page row as the row before
+    return;
+  }
+  const std::uint8_t* from = page_.Rows(sy, 1);
+  for (int x = 0; x < g_.width; ++x) to[x] = from[source_x_[static_cast<std::size_t>(x)]];
+  std::copy_n(to, g_.width, last_.begin());
+  last_row_ = sy;
 }
 
 std::array<Rgb, kSmoothColours> SmoothPalette(const std::array<Rgb, 16>& palette) {
@@ -204,75 +183,89 @@ std::array<Rgb, kSmoothColours> SmoothPalette(const std::array<Rgb, 16>& palette
 
 void SmoothPageInto(const PageImage& page, const std::array<Rgb, 16>& palette,
                     const PictureGeometry& g, PageImage& out) {
-  if (!StartArea(page, g, out)) return;
-  Taps across, down;
-  MakeTaps(page.width, g.width, across);
-  MakeTaps(page.height, g.height, down);
-  const auto page_width = static_cast<std::size_t>(page.width);
+  PageRows rows(page);
+  SmoothRows smooth(rows, palette, g);
+  PictureInto(smooth, out);
+}
+
+SmoothRows::SmoothRows(PageRows& page, const std::array<Rgb, 16>& palette, const PictureGeometry& g)
+    : page_(page), palette_(palette), g_(g) {
+  if (!page.Usable() || !Fits(g)) return;
+  width_ = g.left + g.width;
+  height_ = g.top + g.height;
+  MakeTaps(page.Width(), g.width, across_);
+  MakeTaps(page.Height(), g.height, down_);
   // Per page column, the colour of the page rows under the screen row where
   // they are all one, else -1 (most columns are one colour: the sums of
   // their blend are made only where a screen pixel needs them).
-  std::vector<int> one(page_width);
-  const auto stride = static_cast<std::size_t>(out.width);
-  for (int y = 0; y < g.height; ++y) {
-    const auto yi = static_cast<std::size_t>(y);
-    std::uint8_t* to = out.pixels.data() + static_cast<std::size_t>(g.top + y) * stride +
-                       static_cast<std::size_t>(g.left);
-    const int rows = down.count[yi];
-    const std::uint8_t* top_row =
-        page.pixels.data() + static_cast<std::size_t>(down.first[yi]) * page_width;
-    if (y > 0 && rows == 1 && down.count[yi - 1] == 1 && down.first[yi] == down.first[yi - 1]) {
-      std::copy_n(to - stride, g.width, to);  // over the same page row as the line above
+  one_.resize(static_cast<std::size_t>(page.Width()));
+  last_.resize(static_cast<std::size_t>(g.width));
+}
+
+void SmoothRows::Row(int y, std::span<std::uint8_t> out) {
+  std::fill_n(out.begin(), width_, std::uint8_t{0});
+  if (y < g_.top) return;
+  const auto yi = static_cast<std::size_t>(y - g_.top);
+  std::uint8_t* to = out.data() + g_.left;
+  const int rows = down_.count[yi];
+  if (rows == 1 && down_.first[yi] == last_row_) {
+    std::copy(last_.begin(), last_.end(), to);  // over the same page row as the row before
+    return;
+  }
+  const auto page_width = static_cast<std::size_t>(page_.Width());
+  const std::uint8_t* top_row = page_.Rows(down_.first[yi], rows);
+  for (std::size_t x = 0; x < page_width; ++x) {
+    const int c = top_row[x] & 15;
+    int colour = c;
+    for (int t = 1; t < rows && colour >= 0; ++t)
+      if ((top_row[static_cast<std::size_t>(t) * page_width + x] & 15) != c) colour = -1;
+    one_[x] = colour;
+  }
+  const int* row_weight = down_.weight.data() + down_.first_weight[yi];
+  // The column's r, g, b over the screen row, times 256, added w times.
+  auto add_column = [&](std::size_t x, int w, std::array<int, 3>& sum) {
+    if (one_[x] >= 0) {
+      const Rgb& rgb = palette_[static_cast<std::size_t>(one_[x])];
+      sum[0] += w * 256 * rgb.r;
+      sum[1] += w * 256 * rgb.g;
+      sum[2] += w * 256 * rgb.b;
+      return;
+    }
+    for (int t = 0; t < rows; ++t) {
+      const Rgb& rgb = palette_[top_row[static_cast<std::size_t>(t) * page_width + x] & 15u];
+      const int wt = w * row_weight[t];
+      sum[0] += wt * rgb.r;
+      sum[1] += wt * rgb.g;
+      sum[2] += wt * rgb.b;
+    }
+  };
+  for (int x = 0; x < g_.width; ++x) {
+    const auto xi = static_cast<std::size_t>(x);
+    const auto first = static_cast<std::size_t>(across_.first[xi]);
+    const int n = across_.count[xi];
+    int colour = one_[first];
+    for (int t = 1; t < n && colour >= 0; ++t)
+      if (one_[first + static_cast<std::size_t>(t)] != colour) colour = -1;
+    if (colour >= 0) {
+      to[x] = static_cast<std::uint8_t>(colour);
       continue;
     }
-    for (std::size_t x = 0; x < page_width; ++x) {
-      const int c = top_row[x] & 15;
-      int colour = c;
-      for (int t = 1; t < rows && colour >= 0; ++t)
-        if ((top_row[static_cast<std::size_t>(t) * page_width + x] & 15) != c) colour = -1;
-      one[x] = colour;
-    }
-    const int* row_weight = down.weight.data() + down.first_weight[yi];
-    // The column's r, g, b over the screen row, times 256, added w times.
-    auto add_column = [&](std::size_t x, int w, std::array<int, 3>& sum) {
-      if (one[x] >= 0) {
-        const Rgb& rgb = palette[static_cast<std::size_t>(one[x])];
-        sum[0] += w * 256 * rgb.r;
-        sum[1] += w * 256 * rgb.g;
-        sum[2] += w * 256 * rgb.b;
-        return;
-      }
-      for (int t = 0; t < rows; ++t) {
-        const Rgb& rgb = palette[top_row[static_cast<std::size_t>(t) * page_width + x] & 15u];
-        const int wt = w * row_weight[t];
-        sum[0] += wt * rgb.r;
-        sum[1] += wt * rgb.g;
-        sum[2] += wt * rgb.b;
-      }
-    };
-    for (int x = 0; x < g.width; ++x) {
-      const auto xi = static_cast<std::size_t>(x);
-      const auto first = static_cast<std::size_t>(across.first[xi]);
-      const int n = across.count[xi];
-      int colour = one[first];
-      for (int t = 1; t < n && colour >= 0; ++t)
-        if (one[first + static_cast<std::size_t>(t)] != colour) colour = -1;
-      if (colour >= 0) {
-        to[x] = static_cast<std::uint8_t>(colour);
-        continue;
-      }
-      std::array<int, 3> sum{};
-      const int* weight = across.weight.data() + across.first_weight[xi];
-      for (int t = 0; t < n; ++t) add_column(first + static_cast<std::size_t>(t), weight[t], sum);
-      to[x] =
-          static_cast<std::uint8_t>(16 + 36 * Level(sum[0]) + 6 * Level(sum[1]) + Level(sum[2]));
-    }
+    std::array<int, 3> sum{};
+    const int* weight = across_.weight.data() + across_.first_weight[xi];
+    for (int t = 0; t < n; ++t) add_column(first + static_cast<std::size_t>(t), weight[t], sum);
+    to[x] = static_cast<std::uint8_t>(16 + 36 * Level(sum[0]) + 6 * Level(sum[1]) + Level(sum[2]));
   }
+  std::copy_n(to, g_.width, last_.begin());
+  last_row_ = rows == 1 ? down_.first[yi] : -1;
 }
 
 void KeepToPageColours(const std::array<Rgb, 16>& palette, PageImage& image) {
+  PageColourMap(palette).Apply(image.pixels);
+}
+
+PageColourMap::PageColourMap(const std::array<Rgb, 16>& palette) {
   const std::array<Rgb, kSmoothColours> blends = SmoothPalette(palette);
-  std::array<std::uint8_t, kSmoothColours> nearest{};
+  std::array<std::uint8_t, kSmoothColours>& nearest = nearest_;
   for (std::size_t i = 0; i < blends.size(); ++i) {
     int best = 0, best_distance = INT_MAX;
     for (int c = 0; c < 16; ++c) {
@@ -287,24 +280,41 @@ void KeepToPageColours(const std::array<Rgb, 16>& palette, PageImage& image) {
     }
     nearest[i] = static_cast<std::uint8_t>(i < 16 ? i : static_cast<std::size_t>(best));
   }
-  for (std::uint8_t& p : image.pixels)
-    p = p < kSmoothColours ? nearest[p] : static_cast<std::uint8_t>(p & 15u);
 }
 
-char* SixelEncoder::Room(std::size_t at, std::size_t n) {
-  if (at + n > out_.size()) out_.resize(std::max(out_.size() * 2, at + n));
-  return out_.data() + at;
+void PageColourMap::Apply(std::span<std::uint8_t> pixels) const {
+  for (std::uint8_t& p : pixels)
+    p = p < kSmoothColours ? nearest_[p] : static_cast<std::uint8_t>(p & 15u);
 }
+
+namespace {
+
+// Room for n more bytes after out[at] (out's size at least at + n).
+char* Room(std::string& out, std::size_t at, std::size_t n) {
+  if (at + n > out.size()) out.resize(at + n);
+  return out.data() + at;
+}
+
+}  // namespace
 
 template <unsigned kMask>
-std::size_t SixelEncoder::Band(const std::uint8_t* rows, std::size_t w, int count, std::size_t at) {
+std::size_t SixelEncoder::Band(const std::uint8_t* rows, std::size_t w, int count, std::string& out,
+                               std::size_t at) {
   std::array<std::uint64_t, (kMask + 64) / 64> present{};
-  auto note = [&present](unsigned c) { present[c >> 6] |= 1ull << (c & 63); };
+  // Before a colour's sixels are written: its line zeroed if it never was.
+  auto note = [this, &present, w](unsigned c) {
+    const std::uint64_t bit = 1ull << (c & 63);
+    present[c >> 6] |= bit;
+    if ((zeroed_[c >> 6] & bit) == 0) {
+      std::fill_n(sixels_.get() + c * w, w, std::uint8_t{0});
+      zeroed_[c >> 6] |= bit;
+    }
+  };
   const auto all = static_cast<std::uint8_t>((1u << count) - 1);
   constexpr unsigned colour_mask = kMask;
   constexpr std::uint64_t mask = kMask * 0x0101010101010101ull;
   // A local: stores through the byte pointers below could alias the member.
-  std::uint8_t* const sixels = sixels_.data();
+  std::uint8_t* const sixels = sixels_.get();
   std::size_t x = 0;
   // Eight columns at a time: where the band's rows there are all one colour
   // (most of a picture), that colour's eight sixels are full.
@@ -315,8 +325,8 @@ std::size_t SixelEncoder::Band(const std::uint8_t* rows, std::size_t w, int coun
       one_colour = (Eight(rows + static_cast<std::size_t>(b) * w + x) & mask) == first;
     if (one_colour) {
       const auto c = static_cast<unsigned>(first & 0xFF);
-      std::fill_n(sixels + c * w + x, 8, all);
       note(c);
+      std::fill_n(sixels + c * w + x, 8, all);
       continue;
     }
     for (int b = 0; b < count; ++b) {
@@ -324,8 +334,8 @@ std::size_t SixelEncoder::Band(const std::uint8_t* rows, std::size_t w, int coun
       const auto bit = static_cast<std::uint8_t>(1u << b);
       for (std::size_t k = x; k < x + 8; ++k) {
         const unsigned c = row[k] & colour_mask;
-        sixels[c * w + k] |= bit;
         note(c);
+        sixels[c * w + k] |= bit;
       }
     }
   }
@@ -334,19 +344,17 @@ std::size_t SixelEncoder::Band(const std::uint8_t* rows, std::size_t w, int coun
     const auto bit = static_cast<std::uint8_t>(1u << b);
     for (std::size_t k = x; k < w; ++k) {
       const unsigned c = row[k] & colour_mask;
-      sixels[c * w + k] |= bit;
       note(c);
+      sixels[c * w + k] |= bit;
     }
   }
-  std::size_t lines = 0;
-  for (std::uint64_t word : present) lines += static_cast<std::size_t>(std::popcount(word));
-  // A colour's line is never longer than its sixels plus "$#255".
-  char* const start = Room(at, lines * (kLongestColourPrefix + w));
-  char* to = start;
   bool first = true;
   for (std::size_t word = 0; word < present.size(); ++word) {
     for (std::uint64_t bits = present[word]; bits != 0; bits &= bits - 1) {
       const std::size_t c = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      // A colour's line is never longer than its sixels plus "$#255".
+      char* const start = Room(out, at, kLongestColourPrefix + w);
+      char* to = start;
       if (!first) *to++ = '$';
       first = false;
       *to++ = '#';
@@ -360,24 +368,41 @@ std::size_t SixelEncoder::Band(const std::uint8_t* rows, std::size_t w, int coun
         from = run;
       }
       std::fill_n(line, end, std::uint8_t{0});
+      at += static_cast<std::size_t>(to - start);
     }
   }
-  return at + static_cast<std::size_t>(to - start);
+  return at;
 }
 
-std::string_view SixelEncoder::Encode(const PageImage& image, std::span<const Rgb> palette,
-                                      bool passthrough, int from_row, int end_row) {
-  wrapped_.clear();
-  if (!UsablePage(image) || palette.empty()) return {};
+void SixelEncoder::EncodeInto(const PageImage& image, std::span<const Rgb> palette,
+                              bool passthrough, std::string& into, int from_row, int end_row) {
+  if (!UsablePage(image) || palette.empty()) return;
   if (end_row < 0 || end_row > image.height) end_row = image.height;
   from_row = std::max(0, from_row);
-  if (from_row >= end_row) return {};
+  if (from_row >= end_row) return;
+  std::string& out = passthrough ? unwrapped_ : into;
+  if (passthrough) out.clear();
   const std::size_t colours = std::min<std::size_t>(palette.size(), 256);
   mask_ = colours <= 16 ? 15 : 255;
   const auto width = static_cast<std::size_t>(image.width);
+  const std::size_t lines = (mask_ + 1u) * width;
+  if (lines > sixels_size_) {
+    sixels_ = std::make_unique_for_overwrite<std::uint8_t[]>(lines);
+    sixels_size_ = lines;
+    zeroed_ = {};
+  } else if (width != sixels_width_) {
+    zeroed_ = {};  // the lines lie elsewhere now
+  }
+  sixels_width_ = width;
   const int first_band = from_row / 6;
-  char* to =
-      Room(0, kLongestHeader + colours * kLongestColour + static_cast<std::size_t>(first_band));
+  const std::size_t begin = out.size();
+  // Room for a byte a pixel, far more than a picture takes: the text then
+  // grows in place, and only what it fills of the room becomes memory (a
+  // text grown step by step would leave its smaller copies behind).
+  out.reserve(begin + kLongestHeader + colours * kLongestColour +
+              static_cast<std::size_t>(end_row - first_band * 6) * width);
+  char* to = Room(out, begin,
+                  kLongestHeader + colours * kLongestColour + static_cast<std::size_t>(first_band));
   char* const start = to;
   // Pixel aspect 1:1, pixels left out transparent.
   to = Put(to, "\x1bP0;1;0q\"1;1;");
@@ -396,19 +421,24 @@ std::string_view SixelEncoder::Encode(const PageImage& image, std::span<const Rg
     to = Put(to, Percent(rgb.b));
   }
   to = std::fill_n(to, first_band, '-');  // the bands above, empty
-  std::size_t at = static_cast<std::size_t>(to - start);
-  sixels_.assign((mask_ + 1u) * width, 0);
+  std::size_t at = begin + static_cast<std::size_t>(to - start);
   for (int y = first_band * 6; y < end_row; y += 6) {
-    if (y > first_band * 6) *Room(at++, 1) = '-';
+    if (y > first_band * 6) *Room(out, at++, 1) = '-';
     const std::uint8_t* rows = image.pixels.data() + static_cast<std::size_t>(y) * width;
     const int count = std::min(6, end_row - y);
-    at = mask_ == 15 ? Band<15>(rows, width, count, at) : Band<255>(rows, width, count, at);
+    at = mask_ == 15 ? Band<15>(rows, width, count, out, at)
+                     : Band<255>(rows, width, count, out, at);
   }
-  to = Put(Room(at, 2), "\x1b\\");
-  const std::string_view image_bytes(out_.data(), at + 2);
-  if (!passthrough) return image_bytes;
-  AppendTmuxWrapped(image_bytes, wrapped_);
-  return wrapped_;
+  Put(Room(out, at, 2), "\x1b\\");
+  out.resize(at + 2);
+  if (passthrough) AppendTmuxWrapped(out, into);
+}
+
+std::string SixelEncoder::Encode(const PageImage& image, std::span<const Rgb> palette,
+                                 bool passthrough, int from_row, int end_row) {
+  std::string out;
+  EncodeInto(image, palette, passthrough, out, from_row, end_row);
+  return out;
 }
 
 namespace {
@@ -433,7 +463,7 @@ std::string SixelModeLeaveBytes(bool passthrough) {
 
 std::string EncodeSixel(const PageImage& image, std::span<const Rgb> palette, bool passthrough) {
   SixelEncoder encoder;
-  return std::string(encoder.Encode(image, palette, passthrough));
+  return encoder.Encode(image, palette, passthrough);
 }
 
 }  // namespace pc::term

@@ -6,6 +6,7 @@
 #include "platform/display/frontends.h"
 #include "platform/display/terminal/graphics_form.h"
 #include "platform/display/terminal/graphics_geometry.h"
+#include "platform/display/terminal/graphics_page_rows.h"
 #include "platform/display/terminal/graphics_presenter.h"
 #include "platform/display/terminal/graphics_screen.h"
 
@@ -63,7 +64,8 @@ class TerminalGraphics final : public GraphicsScreen {
     return presenter_.UntilReady(now);
   }
   std::string Frame(const DisplayFrame& frame, Clock::time_point now) override {
-    return presenter_.Frame(frame.page.Read(), frame.palette, frame.page_generation, now);
+    PageRows rows(frame.page);
+    return presenter_.Frame(rows, frame.palette, frame.page_generation, now);
   }
   std::string LeaveBytes() override { return presenter_.LeaveBytes(); }
   std::string RestoreBytes() const override { return presenter_.RestoreBytes(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "platform/dos/clock.h"
 #include "platform/dos/system.h"
@@ -204,6 +205,9 @@ TEST_F(Platform, FrameRecordShowsTheVisualPageInThePalettesColours) {
     EXPECT_EQ(page.pixels[15], 2);
     EXPECT_EQ(page.pixels[640 + 639], 8);
     EXPECT_EQ(std::count(page.pixels.begin(), page.pixels.end(), 0), page.pixels.size() - 3);
+    std::vector<std::uint8_t> rows(640 * 2, 0xEE);
+    f.page.ReadRows(1, 2, rows);
+    EXPECT_TRUE(std::equal(rows.begin(), rows.end(), page.pixels.begin() + 640)) << "rows alone";
     const Rgb white = f.palette[2], brown = f.palette[6], blue = f.palette[1];
     EXPECT_EQ((std::array{white.r, white.g, white.b}),
               (std::array<std::uint8_t, 3>{255, 255, 255}));

@@ -15,6 +15,7 @@ kvaliks_gtest(display_tests
   ${display_test_dir}/terminal/graphics_geometry_test.cpp
   ${display_test_dir}/terminal/graphics_inline_test.cpp
   ${display_test_dir}/terminal/graphics_kitty_test.cpp
+  ${display_test_dir}/terminal/graphics_png_test.cpp
   ${display_test_dir}/terminal/graphics_screen_test.cpp
   ${display_test_dir}/terminal/graphics_sharp_test.cpp
   ${display_test_dir}/terminal/graphics_terminal_test.cpp
@@ -26,7 +27,7 @@ kvaliks_gtest(display_tests
   ${display_test_dir}/terminal/tty_passthrough_test.cpp
   ${display_test_dir}/terminal/tty_session_test.cpp)
 target_link_libraries(display_tests PRIVATE runner terminal_graphics libsixel_reference
-  test_image_readers)
+  libpng_reference test_image_readers)
 
 # The window front-end (only when the build found SDL2): its renderer, layout,
 # scale and sound without SDL, and the front-end itself on SDL's dummy video

@@ -196,8 +196,14 @@ TEST_F(StrokeTest, AMissingOrDamagedFontFallsBackToTheBuiltInFontAtTheSizeAsked)
   auto bytes = ReadByteVector(Dir() / "Sans.Chr");
   WriteBytes(Dir() / "Half.Chr", std::span(bytes).first(bytes.size() / 2));
   WriteBytes(Dir() / "Junk.Chr", std::string_view("PK\x08\x08 not a font at all"));
-  const BrokenCase cases[] = {
-      {"Nope", pc::kGrFontNotFound}, {"Half", pc::kGrInvalidFont}, {"Junk", pc::kGrInvalidFont}};
+  // A good font followed by more than a megabyte: no .Chr file is that long.
+  std::vector<std::uint8_t> huge = bytes;
+  huge.resize((1 << 20) + 1, 0);
+  WriteBytes(Dir() / "Huge.Chr", std::span(huge));
+  const BrokenCase cases[] = {{"Nope", pc::kGrFontNotFound},
+                              {"Half", pc::kGrInvalidFont},
+                              {"Junk", pc::kGrInvalidFont},
+                              {"Huge", pc::kGrInvalidFont}};
   for (const BrokenCase& c : cases) {
     pc::ClearDevice();
     const int n = pc::InstallUserFont(ShortString(c.what));

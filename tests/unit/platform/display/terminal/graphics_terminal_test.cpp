@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "platform/display/terminal/graphics_blocks.h"
+#include "platform/display/terminal/graphics_page_rows.h"
 #include "platform/display/terminal/graphics_presenter.h"
 #include "platform/display/terminal/graphics_sixel.h"
 #include "platform/display/terminal/input_decoder.h"
+#include "platform/frame.h"
 #include "platform/graph/ega.h"
 #include "tests/support/libsixel_reference.h"
 
@@ -690,18 +692,124 @@ TEST(GraphicsPacing, WithoutAnswersTheIntervalAlone) {
   EXPECT_TRUE(s.p.Ready(s.t0 + 33ms));
 }
 
+// A page in planes (at an offset, as the second page of mode 1 lies) with
+// rings of all 16 colours, and lines short of the planes' end.
+struct Planes {
+  std::array<std::vector<std::uint8_t>, 4> bytes;
+  pc::PlanarPage page;
+  explicit Planes(int height, std::uint32_t offset = 32768) {
+    for (std::size_t k = 0; k < 4; ++k) {
+      bytes[k].assign(65536 - (k == 3 ? 200 : 0), 0);  // plane 3 ends early: its last bytes read 0
+      page.planes[k] = bytes[k];
+    }
+    page.width = 640;
+    page.height = height;
+    page.offset = offset;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < 640; ++x)
+        Set(x, y, ((x - 320) * (x - 320) + 4 * (y - 175) * (y - 175)) / 900 % 16);
+  }
+  void Set(int x, int y, int colour) {
+    const std::size_t at = page.offset + static_cast<std::size_t>(y * 80 + x / 8);
+    const auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (at >= bytes[k].size()) continue;
+      if (colour & (1 << k))
+        bytes[k][at] |= bit;
+      else
+        bytes[k][at] &= static_cast<std::uint8_t>(~bit);
+    }
+  }
+};
+
+TEST(PageRows, RowsOfThePlanesAreThoseOfThePageReadWhole) {
+  const Planes planes(350);
+  const PageImage whole = planes.page.Read();
+  PageRows from_planes(planes.page);
+  PageRows from_image(whole);
+  ASSERT_TRUE(from_planes.Usable());
+  struct Range {
+    int first, count;
+  } ranges[] = {{0, 1}, {0, 3}, {1, 2}, {2, 1}, {348, 2}, {100, 7}, {104, 5}, {105, 1}, {349, 1}};
+  for (const Range& r : ranges) {
+    const std::uint8_t* rows = from_planes.Rows(r.first, r.count);
+    ASSERT_NE(rows, nullptr) << r.first << "+" << r.count;
+    const auto at = whole.pixels.begin() + r.first * 640;
+    EXPECT_TRUE(std::equal(at, at + r.count * 640, rows)) << r.first << "+" << r.count;
+    EXPECT_EQ(from_image.Rows(r.first, r.count), whole.pixels.data() + r.first * 640);
+  }
+  EXPECT_EQ(from_planes.Rows(349, 2), nullptr) << "past the page";
+  EXPECT_EQ(from_planes.Rows(-1, 1), nullptr);
+  EXPECT_EQ(from_planes.Image().pixels, whole.pixels);
+  const PageImage short_of_pixels{640, 350, std::vector<std::uint8_t>(640 * 349)};
+  PageRows short_rows(short_of_pixels);
+  EXPECT_FALSE(short_rows.Usable());
+  EXPECT_EQ(short_rows.Rows(0, 1), nullptr);
+}
+
+constexpr GraphicsKind kAllKinds[] = {GraphicsKind::kSixel, GraphicsKind::kBlocks,
+                                      GraphicsKind::kKitty, GraphicsKind::kInline};
+
 TEST(GraphicsPacing, AnUnchangedPageSendsNothingUntilTheScreenIsLost) {
-  for (GraphicsKind kind : {GraphicsKind::kSixel, GraphicsKind::kBlocks}) {
+  for (GraphicsKind kind : kAllKinds) {
+    const int k = static_cast<int>(kind);
     Presenter s(kind, false);
     PageImage page = Page(640, 350, 3);
-    ASSERT_FALSE(s.FrameAt(page, 1, 0ms).empty());
-    EXPECT_EQ(s.FrameAt(page, 2, 50ms), "") << "generation moved, pixels did not";
+    ASSERT_FALSE(s.FrameAt(page, 1, 0ms).empty()) << k;
+    EXPECT_EQ(s.FrameAt(page, 2, 50ms), "") << "generation moved, pixels did not: " << k;
     EXPECT_FALSE(s.p.Wanted(2));
-    EXPECT_TRUE(s.p.Ready(s.t0 + 50ms)) << "nothing sent, so nothing to wait for";
+    EXPECT_TRUE(s.p.Ready(s.t0 + 50ms)) << "nothing sent, so nothing to wait for: " << k;
     s.p.Invalidate();
     EXPECT_TRUE(s.p.Wanted(2));
-    EXPECT_FALSE(s.FrameAt(page, 2, 60ms).empty());
-    EXPECT_EQ(s.p.FramesSent(), 2u);
+    EXPECT_FALSE(s.FrameAt(page, 2, 60ms).empty()) << k;
+    EXPECT_EQ(s.FrameAt(page, 3, 100ms), "") << k;
+    EXPECT_EQ(s.p.FramesSent(), 2u) << k;
+  }
+}
+
+// The terminal's page comes as the planes' rows: every form, at every
+// scale, sends the frames it sends for the page read whole, a changed one
+// after it too.
+TEST(GraphicsPacing, ThePlanesRowsMakeTheFramesOfThePageReadWhole) {
+  for (GraphicsKind kind : kAllKinds) {
+    for (GraphicsScale scale :
+         {GraphicsScale::kSharp, GraphicsScale::kExact, GraphicsScale::kSmooth}) {
+      for (int registers : {0, 16}) {
+        const std::string label = std::to_string(static_cast<int>(kind)) + "/" +
+                                  std::to_string(static_cast<int>(scale)) + "/" +
+                                  std::to_string(registers);
+        Presenter by_rows(kind, true, scale), whole(kind, true, scale);
+        for (Presenter* s : {&by_rows, &whole}) {
+          s->p.SetWindow(80, 25, 9, 18);
+          s->p.SetSixelLimits(registers, 0, 0);
+        }
+        Planes planes(350);
+        for (int round = 0; round < 2; ++round) {
+          PageRows rows(planes.page);
+          const auto at = std::chrono::milliseconds(2000 * round);
+          const std::string sent = by_rows.p.Frame(rows, kPalette, 1 + round, by_rows.t0 + at);
+          ASSERT_FALSE(sent.empty()) << label;
+          EXPECT_EQ(sent, whole.FrameAt(planes.page.Read(), 1 + round, at)) << label;
+          by_rows.p.OnReply();
+          whole.p.OnReply();
+          for (int x = 200; x < 260; ++x) planes.Set(x, 100 + x % 7, 14);
+        }
+      }
+    }
+  }
+}
+
+TEST(GraphicsPacing, TheSamePixelsInOtherColoursAreAFrame) {
+  for (GraphicsKind kind : kAllKinds) {
+    const int k = static_cast<int>(kind);
+    Presenter s(kind, false);
+    const PageImage page = Page(640, 350, 1);
+    ASSERT_FALSE(s.FrameAt(page, 1, 0ms).empty()) << k;
+    std::array<Rgb, 16> yellow = kPalette;
+    yellow[1] = {0xFF, 0xFF, 0x50};  // register 1 made yellow: another standard colour too
+    EXPECT_FALSE(s.p.Frame(page, yellow, 2, s.t0 + 50ms).empty()) << k;
+    EXPECT_EQ(s.p.Frame(page, yellow, 3, s.t0 + 100ms), "") << k;
+    EXPECT_EQ(s.p.FramesSent(), 2u) << k;
   }
 }
 
