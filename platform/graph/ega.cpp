@@ -1,5 +1,7 @@
 #include "platform/graph/ega.h"
 
+#include <algorithm>
+
 #include "platform/machine.h"
 
 namespace pc {
@@ -34,6 +36,27 @@ std::uint8_t Combine(const EgaState& e, std::uint8_t data, std::uint8_t latch) {
   return static_cast<std::uint8_t>((f & mask) | (latch & ~mask));
 }
 }  // namespace
+
+DisplayPlanes::DisplayPlanes(const DisplayPlanes& other)
+    : planes_(other.planes_ ? std::make_unique<Planes>(*other.planes_) : nullptr) {}
+
+DisplayPlanes& DisplayPlanes::operator=(const DisplayPlanes& other) {
+  if (this != &other) planes_ = other.planes_ ? std::make_unique<Planes>(*other.planes_) : nullptr;
+  return *this;
+}
+
+void DisplayPlanes::Take() const {
+  planes_ = std::make_unique<Planes>();
+}
+
+bool DisplayPlanes::operator==(const DisplayPlanes& other) const {
+  if (planes_ && other.planes_) return *planes_ == *other.planes_;
+  const DisplayPlanes& taken = planes_ ? *this : other;
+  if (!taken.planes_) return true;
+  for (const Plane& plane : *taken.planes_)
+    if (std::ranges::any_of(plane, [](std::uint8_t b) { return b != 0; })) return false;
+  return true;
+}
 
 void PortOut(std::uint16_t port, std::uint8_t value) {
   EgaState& e = Ega();
