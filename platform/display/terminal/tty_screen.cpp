@@ -127,13 +127,8 @@ struct TerminalScreen::Impl {
     }
   }
 
-  void PutWide(int column, int row, wchar_t glyph, std::uint8_t attr) {
-    if (own_cells) {
-      if (row < 0 || column < 0 || row >= LINES || column >= COLS) return;
-      const std::size_t at = static_cast<std::size_t>(row * COLS + column);
-      if (at < wanted.size()) wanted[at] = {glyph, attr};
-      return;
-    }
+  // The cell of ncurses for a glyph in a PC attribute.
+  cchar_t CellOf(wchar_t glyph, std::uint8_t attr) const {
     attr_t a = A_NORMAL;
     int pair = 0;
     if (colour) {
@@ -146,11 +141,34 @@ struct TerminalScreen::Impl {
       if (attr & 0x08) a |= A_BOLD;
       if (attr & 0x80) a |= A_BLINK;
     }
-    if (row == LINES - 1 && column == COLS - 1) corner_drawn = true;
     const wchar_t text[2] = {glyph, 0};
     cchar_t cell;
     setcchar(&cell, text, a, 0, &pair);
+    return cell;
+  }
+
+  void PutWide(int column, int row, wchar_t glyph, std::uint8_t attr) {
+    if (own_cells) {
+      if (row < 0 || column < 0 || row >= LINES || column >= COLS) return;
+      const std::size_t at = static_cast<std::size_t>(row * COLS + column);
+      if (at < wanted.size()) wanted[at] = {glyph, attr};
+      return;
+    }
+    if (row == LINES - 1 && column == COLS - 1) corner_drawn = true;
+    const cchar_t cell = CellOf(glyph, attr);
     mvwadd_wchnstr(stdscr, row, column, &cell, 1);
+  }
+
+  // Every cell a blank in `attr`: a row of them made once, put on each row.
+  void Blanks(std::uint8_t attr) {
+    if (own_cells) {
+      std::fill(wanted.begin(), wanted.end(), OwnCell{L' ', attr});
+      return;
+    }
+    if (LINES <= 0 || COLS <= 0) return;
+    const std::vector<cchar_t> blanks(static_cast<std::size_t>(COLS), CellOf(L' ', attr));
+    for (int r = 0; r < LINES; ++r) mvwadd_wchnstr(stdscr, r, 0, blanks.data(), COLS);
+    corner_drawn = true;
   }
 
   void InitColours() {
@@ -349,8 +367,7 @@ void TerminalScreen::PutText(int column, int row, std::string_view utf8, std::ui
 }
 
 void TerminalScreen::Clear(std::uint8_t attr) {
-  for (int r = 0; r < LINES; ++r)
-    for (int c = 0; c < COLS; ++c) impl_->PutWide(c, r, L' ', attr);
+  impl_->Blanks(attr);
 }
 
 void TerminalScreen::SetCursor(CursorShape shape, int column, int row) {
