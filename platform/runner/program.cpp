@@ -60,6 +60,7 @@ ProgramResult RunProgramOn(Frontend& frontend, std::vector<std::string> args, Pr
     return result;
   }
   process.frontend = &frontend;
+  NoteShown();
   // Page 0, the one shown, as it was at the start (not the whole 32 KB).
   std::array<std::uint8_t, kRows * kBytesPerRow> start_page{};
   std::copy_n(m.video.begin(), start_page.size(), start_page.begin());
