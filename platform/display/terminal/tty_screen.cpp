@@ -67,6 +67,8 @@ struct TerminalScreen::Impl {
   // The bottom right cell was drawn since the last Update (see Update).
   bool corner_drawn = false;
   std::array<wchar_t, 256> glyphs{};
+  // The colour pairs made so far (PairNumber gives at most kPairsNeeded16 - 1).
+  std::array<bool, kPairsNeeded16> pair_made{};
   // The cells drawn in SGR of our own (own_cells): as they should look, as
   // the terminal shows them, and whether the terminal's are to be forgotten.
   struct OwnCell {
@@ -127,8 +129,9 @@ struct TerminalScreen::Impl {
     }
   }
 
-  // The cell of ncurses for a glyph in a PC attribute.
-  cchar_t CellOf(wchar_t glyph, std::uint8_t attr) const {
+  // The cell of ncurses for a glyph in a PC attribute; its colour pair is
+  // made at its first use.
+  cchar_t CellOf(wchar_t glyph, std::uint8_t attr) {
     attr_t a = A_NORMAL;
     int pair = 0;
     if (colour) {
@@ -136,6 +139,11 @@ struct TerminalScreen::Impl {
       if (c.bold) a |= A_BOLD;
       if (c.blink) a |= A_BLINK;
       pair = PairNumber(attr, depth, pairs);
+      if (pair > 0 && pair < pairs && static_cast<std::size_t>(pair) < pair_made.size() &&
+          !pair_made[static_cast<std::size_t>(pair)]) {
+        init_extended_pair(pair, c.ink, c.paper);
+        pair_made[static_cast<std::size_t>(pair)] = true;
+      }
     } else {
       if (attr & 0x70) a |= A_REVERSE;
       if (attr & 0x08) a |= A_BOLD;
@@ -183,15 +191,7 @@ struct TerminalScreen::Impl {
       depth = ColourDepth::k8;
       if (pairs < kPairsNeeded8) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     }
-    for (int paper = 0; paper < 8; ++paper) {
-      for (int ink = 0; ink < 16; ++ink) {
-        if (depth == ColourDepth::k8 && ink >= 8) continue;
-        auto attr = static_cast<std::uint8_t>(paper * 16 + ink);
-        TermColours c = MapAttribute(attr, depth);
-        int pair = PairNumber(attr, depth, pairs);
-        if (pair > 0 && pair < pairs) init_extended_pair(pair, c.ink, c.paper);
-      }
-    }
+    pair_made.fill(false);
   }
 };
 
