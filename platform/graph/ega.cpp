@@ -102,8 +102,9 @@ std::uint8_t PortIn(std::uint16_t port) {
 std::uint8_t ReadDisplayMemory(std::uint32_t offset) {
   if (offset >= kPlaneSize) return 0;
   EgaState& e = Ega();
-  for (int k = 0; k < kPlaneCount; ++k) e.latches[k] = e.planes[k][offset];
-  return e.planes[e.gc[kGcReadMap] & 3][offset];
+  const DisplayPlanes::Planes& planes = e.planes.All();
+  for (int k = 0; k < kPlaneCount; ++k) e.latches[k] = planes[k][offset];
+  return planes[e.gc[kGcReadMap] & 3][offset];
 }
 
 void WriteDisplayMemory(std::uint32_t offset, std::uint8_t value) {
@@ -113,6 +114,7 @@ void WriteDisplayMemory(std::uint32_t offset, std::uint8_t value) {
   if (mode == 3) return;
   const std::uint8_t map_mask = e.seq[kSeqMapMask];
   const std::uint8_t rotated = Rotate(value, e.gc[kGcDataRotate]);
+  DisplayPlanes::Planes& planes = e.planes.All();
   for (int k = 0; k < kPlaneCount; ++k) {
     if (!(map_mask & (1u << k))) continue;
     const std::uint8_t latch = e.latches[k];
@@ -124,7 +126,7 @@ void WriteDisplayMemory(std::uint32_t offset, std::uint8_t value) {
     } else if (mode == 2) {
       out = Combine(e, (value & (1u << k)) ? 0xFF : 0x00, latch);
     }
-    e.planes[k][offset] = out;
+    planes[k][offset] = out;
   }
   ++e.generation;
 }

@@ -71,6 +71,9 @@ class DisplayPlanes {
 
   Plane& operator[](std::size_t k) { return Taken()[k]; }
   const Plane& operator[](std::size_t k) const { return Taken()[k]; }
+  // All four at once, taken: for loops over many bytes.
+  Planes& All() { return Taken(); }
+  const Planes& All() const { return Taken(); }
   Plane* begin() { return Taken().data(); }
   Plane* end() { return begin() + kPlaneCount; }
   const Plane* begin() const { return Taken().data(); }
