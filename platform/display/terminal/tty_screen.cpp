@@ -227,14 +227,6 @@ bool TerminalScreen::Open(int tty_fd, std::string& error) {
     Close();
     return false;
   }
-  // Until the screen has once been given back and taken again, ncurses
-  // sends what it has after every cursor move of an update (as it must for a
-  // program that moves the cursor itself). Given back and taken again here,
-  // before anything else went out and before the colours (taken again with
-  // colours on, ncurses would reset the terminal's palette), every update
-  // reaches the terminal in one write.
-  endwin();
-  doupdate();
   s.linux_console = std::strncmp(term, "linux", 5) == 0;
   raw();
   noecho();
