@@ -76,7 +76,7 @@ DisplayFrame FrameOf(const Hardware& m) {
   const EgaState& ega = m.graph.ega;
   f.page.width = kPageWidth;
   f.page.height = PageHeight(lib);
-  for (std::size_t k = 0; k < f.page.planes.size(); ++k) f.page.planes[k] = ega.planes[k];
+  for (std::size_t k = 0; k < f.page.planes.size(); ++k) f.page.planes[k] = ega.planes.Bytes(k);
   f.page.offset = PageStart(lib, lib.visual_page);
   for (std::size_t i = 0; i < f.palette.size(); ++i) f.palette[i] = PaletteColour(ega.palette[i]);
   f.generation = DisplayGeneration(m);

@@ -107,7 +107,7 @@ struct Hardware {
 // presents and polls. Only poll.cpp writes it.
 struct PresentSchedule {
   std::chrono::steady_clock::time_point last_present{};
-  std::int64_t last_output_present_ms = 0;  // coarse monotonic clock
+  std::int64_t last_output_present_ms = 0;  // coarse monotonic clock: the last present
   std::chrono::steady_clock::time_point last_empty_key_test{};
   bool last_poll_was_empty_key_test = false;
   bool output_since_key_test = false;          // console output since the last empty keyboard test

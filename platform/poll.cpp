@@ -35,12 +35,27 @@ int StopRequested() {
   return g_stop_signal.load();
 }
 
+namespace {
+// The coarse clock costs a few nanoseconds and its few milliseconds of
+// resolution are plenty for pacing presents.
+std::int64_t CoarseMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+}  // namespace
+
 void PresentNow() {
   const Hardware& hw = TheHardware();
   TheProcess().frontend->Present(FrameOf(hw), MachineInput());
   PresentSchedule& s = ThePresentSchedule();
   s.presented_generation = DisplayGeneration(hw);
   s.last_present = std::chrono::steady_clock::now();
+  s.last_output_present_ms = CoarseMs();
+}
+
+void NoteShown() {
+  ThePresentSchedule().last_output_present_ms = CoarseMs();
 }
 
 void SpeakerTone(unsigned frequency_hz, unsigned duration_ms) {
@@ -53,12 +68,8 @@ std::uint64_t PollTick() {
 
 namespace {
 
-// The coarse clock costs a few nanoseconds and its few milliseconds of
-// resolution are plenty for pacing presents.
 bool OutputPresentDue(PresentSchedule& m) {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  const std::int64_t now_ms = ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+  const std::int64_t now_ms = CoarseMs();
   if (now_ms - m.last_output_present_ms < kOutputInterval.count()) return false;
   m.last_output_present_ms = now_ms;
   return true;

@@ -6,7 +6,8 @@
 //
 // - Every input poll (keyboard test, key read, mouse query), delay and tone
 //   presents what changed.
-// - Long output without polls presents at most every 16 ms (NoteOutput).
+// - Long output without polls presents at most every 16 ms (NoteOutput):
+//   when the last present, or the front-end's start, is 16 ms old.
 // - A program that polls in a tight loop with nothing arriving (no console
 //   output between its keyboard tests) is made to wait for input: 10 ms at a
 //   time while its screen changes, until just after the next whole second (at
@@ -31,6 +32,9 @@ enum class PollKind { kKeyTest, kKeyWait, kMouseQuery, kDelay };
 void PollInput(PollKind kind, bool nothing_waiting);
 // Presents at once if anything changed.
 void PresentNow();
+// The front-end has just shown the machine without a present (its start):
+// output that follows waits for the next present as after one.
+void NoteShown();
 // Called after output: presents when the last present is 16 ms old.
 void NoteOutput();
 // Gathers input, waiting up to timeout for something to arrive.

@@ -133,7 +133,7 @@ if command -v rpmbuild >/dev/null; then
     diff "$work/deb-files" "$work/rpm-files" >"$work/files.diff" ||
       { cat "$work/files.diff" >&2; fail "the RPM's files differ from the Debian package's (< deb, > rpm)"; }
     requires=$(rpm -qp --requires "${rpms[0]}")
-    for soname in 'libc\.so\.6()' 'libncursesw\.so\.6()' 'libpng16\.so\.16()'; do
+    for soname in 'libc\.so\.6()' 'libpng16\.so\.16()'; do
       grep -q "^$soname" <<<"$requires" || fail "the RPM does not require $soname:"$'\n'"$requires"
     done
     ! grep -qi sdl <<<"$requires" || fail "the RPM requires SDL2:"$'\n'"$requires"

@@ -1,5 +1,7 @@
 #include "platform/graph/ega.h"
 
+#include <algorithm>
+
 #include "platform/machine.h"
 
 namespace pc {
@@ -34,6 +36,27 @@ std::uint8_t Combine(const EgaState& e, std::uint8_t data, std::uint8_t latch) {
   return static_cast<std::uint8_t>((f & mask) | (latch & ~mask));
 }
 }  // namespace
+
+DisplayPlanes::DisplayPlanes(const DisplayPlanes& other)
+    : planes_(other.planes_ ? std::make_unique<Planes>(*other.planes_) : nullptr) {}
+
+DisplayPlanes& DisplayPlanes::operator=(const DisplayPlanes& other) {
+  if (this != &other) planes_ = other.planes_ ? std::make_unique<Planes>(*other.planes_) : nullptr;
+  return *this;
+}
+
+void DisplayPlanes::Take() const {
+  planes_ = std::make_unique<Planes>();
+}
+
+bool DisplayPlanes::operator==(const DisplayPlanes& other) const {
+  if (planes_ && other.planes_) return *planes_ == *other.planes_;
+  const DisplayPlanes& taken = planes_ ? *this : other;
+  if (!taken.planes_) return true;
+  for (const Plane& plane : *taken.planes_)
+    if (std::ranges::any_of(plane, [](std::uint8_t b) { return b != 0; })) return false;
+  return true;
+}
 
 void PortOut(std::uint16_t port, std::uint8_t value) {
   EgaState& e = Ega();
@@ -79,8 +102,9 @@ std::uint8_t PortIn(std::uint16_t port) {
 std::uint8_t ReadDisplayMemory(std::uint32_t offset) {
   if (offset >= kPlaneSize) return 0;
   EgaState& e = Ega();
-  for (int k = 0; k < kPlaneCount; ++k) e.latches[k] = e.planes[k][offset];
-  return e.planes[e.gc[kGcReadMap] & 3][offset];
+  const DisplayPlanes::Planes& planes = e.planes.All();
+  for (int k = 0; k < kPlaneCount; ++k) e.latches[k] = planes[k][offset];
+  return planes[e.gc[kGcReadMap] & 3][offset];
 }
 
 void WriteDisplayMemory(std::uint32_t offset, std::uint8_t value) {
@@ -90,6 +114,7 @@ void WriteDisplayMemory(std::uint32_t offset, std::uint8_t value) {
   if (mode == 3) return;
   const std::uint8_t map_mask = e.seq[kSeqMapMask];
   const std::uint8_t rotated = Rotate(value, e.gc[kGcDataRotate]);
+  DisplayPlanes::Planes& planes = e.planes.All();
   for (int k = 0; k < kPlaneCount; ++k) {
     if (!(map_mask & (1u << k))) continue;
     const std::uint8_t latch = e.latches[k];
@@ -101,7 +126,7 @@ void WriteDisplayMemory(std::uint32_t offset, std::uint8_t value) {
     } else if (mode == 2) {
       out = Combine(e, (value & (1u << k)) ? 0xFF : 0x00, latch);
     }
-    e.planes[k][offset] = out;
+    planes[k][offset] = out;
   }
   ++e.generation;
 }

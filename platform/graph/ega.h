@@ -27,6 +27,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 
 #include "platform/pixels.h"
 
@@ -51,8 +53,53 @@ inline constexpr std::uint8_t kGcBitMask = 8;
 // Sequencer registers.
 inline constexpr std::uint8_t kSeqMapMask = 2;
 
+// The four planes of display memory, zero when the machine starts. Their
+// 256 KB are taken from the heap (zeroed) at the first access to a plane, so
+// a program that never draws never has them; Bytes() looks without taking
+// them (what was never taken is all zero).
+class DisplayPlanes {
+ public:
+  using Plane = std::array<std::uint8_t, kPlaneSize>;
+  using Planes = std::array<Plane, kPlaneCount>;
+
+  DisplayPlanes() = default;
+  DisplayPlanes(const DisplayPlanes& other);
+  DisplayPlanes& operator=(const DisplayPlanes& other);
+  DisplayPlanes(DisplayPlanes&&) noexcept = default;
+  DisplayPlanes& operator=(DisplayPlanes&&) noexcept = default;
+  ~DisplayPlanes() = default;
+
+  Plane& operator[](std::size_t k) { return Taken()[k]; }
+  const Plane& operator[](std::size_t k) const { return Taken()[k]; }
+  // All four at once, taken: for loops over many bytes.
+  Planes& All() { return Taken(); }
+  const Planes& All() const { return Taken(); }
+  Plane* begin() { return Taken().data(); }
+  Plane* end() { return begin() + kPlaneCount; }
+  const Plane* begin() const { return Taken().data(); }
+  const Plane* end() const { return begin() + kPlaneCount; }
+
+  // Plane k's bytes once taken; empty before (all of it reads 0).
+  std::span<const std::uint8_t> Bytes(std::size_t k) const {
+    return planes_ ? std::span<const std::uint8_t>((*planes_)[k]) : std::span<const std::uint8_t>();
+  }
+  bool IsTaken() const { return planes_ != nullptr; }
+
+  bool operator==(const DisplayPlanes& other) const;
+
+ private:
+  Planes& Taken() const {
+    if (!planes_) [[unlikely]]
+      Take();
+    return *planes_;
+  }
+  void Take() const;
+
+  mutable std::unique_ptr<Planes> planes_;
+};
+
 struct EgaState {
-  std::array<std::array<std::uint8_t, kPlaneSize>, kPlaneCount> planes{};
+  DisplayPlanes planes;
   std::array<std::uint8_t, kPlaneCount> latches{};
   std::uint8_t gc_index = 0;
   std::uint8_t seq_index = 0;

@@ -48,6 +48,7 @@ void FillSpan(int y, int x1, int x2) {
   const std::uint8_t row = CurrentPattern()[static_cast<std::size_t>(y & 7)];
   const int fill = Lib().fill_colour;
   EgaState& e = Ega();
+  DisplayPlanes::Planes& planes = e.planes.All();
   const std::uint32_t line =
       PageOffset(Lib().active_page) + static_cast<std::uint32_t>(y) * kBytesPerLine;
   for (int column = x1 >> 3; column <= x2 >> 3; ++column) {
@@ -58,7 +59,7 @@ void FillSpan(int y, int x1, int x2) {
       std::uint8_t ink = 0;
       if ((fill >> k) & 1) ink |= row;
       if ((kBackground >> k) & 1) ink |= static_cast<std::uint8_t>(~row);
-      std::uint8_t& b = e.planes[k][line + static_cast<std::uint32_t>(column)];
+      std::uint8_t& b = planes[k][line + static_cast<std::uint32_t>(column)];
       b = static_cast<std::uint8_t>((b & ~mask) | (ink & mask));
     }
   }
@@ -138,6 +139,7 @@ class FillRegion {
       read_[i] = true;
       ++rows_read_;
       const EgaState& e = graph::Ega();
+      const DisplayPlanes::Planes& planes = e.planes.All();
       const std::uint32_t line =
           PageOffset(Lib().active_page) + static_cast<std::uint32_t>(y) * kBytesPerLine;
       std::array<std::uint8_t, kPlaneCount> flip{};  // turns the border's bits to ones
@@ -149,7 +151,7 @@ class FillRegion {
           const std::uint32_t at = line + static_cast<std::uint32_t>(w * 8 + b);
           std::uint8_t same = 0xFF;  // pixels of the border colour
           for (int k = 0; k < kPlaneCount; ++k)
-            same &= static_cast<std::uint8_t>(e.planes[k][at] ^ flip[static_cast<std::size_t>(k)]);
+            same &= static_cast<std::uint8_t>(planes[k][at] ^ flip[static_cast<std::size_t>(k)]);
           bits = bits << 8 | same;
         }
         blocked_[i][static_cast<std::size_t>(w)] = bits;
@@ -176,6 +178,7 @@ void PaintRow(int y, const RowBits& inside) {
   const std::uint8_t row = graph::CurrentPattern()[static_cast<std::size_t>(y & 7)];
   const int fill = Lib().fill_colour;
   EgaState& e = graph::Ega();
+  DisplayPlanes::Planes& planes = e.planes.All();
   const std::uint32_t line =
       PageOffset(Lib().active_page) + static_cast<std::uint32_t>(y) * kBytesPerLine;
   for (int column = 0; column < kBytesPerLine; ++column) {
@@ -186,7 +189,7 @@ void PaintRow(int y, const RowBits& inside) {
       std::uint8_t ink = 0;
       if ((fill >> k) & 1) ink |= row;
       if ((kBackground >> k) & 1) ink |= static_cast<std::uint8_t>(~row);
-      std::uint8_t& b = e.planes[k][line + static_cast<std::uint32_t>(column)];
+      std::uint8_t& b = planes[k][line + static_cast<std::uint32_t>(column)];
       b = static_cast<std::uint8_t>((b & ~mask) | (ink & mask));
     }
   }

@@ -18,8 +18,9 @@ void Plot(int x, int y, int colour) {
                            static_cast<std::uint32_t>(y) * kBytesPerLine +
                            static_cast<std::uint32_t>(x >> 3);
   const auto bit = static_cast<std::uint8_t>(0x80 >> (x & 7));
+  DisplayPlanes::Planes& planes = e.planes.All();
   for (int k = 0; k < kPlaneCount; ++k) {
-    std::uint8_t& b = e.planes[k][at];
+    std::uint8_t& b = planes[k][at];
     b = (colour >> k) & 1 ? static_cast<std::uint8_t>(b | bit)
                           : static_cast<std::uint8_t>(b & ~bit);
   }
@@ -34,7 +35,8 @@ int Peek(int x, int y) {
                            static_cast<std::uint32_t>(x >> 3);
   const int shift = 7 - (x & 7);
   int colour = 0;
-  for (int k = 0; k < kPlaneCount; ++k) colour |= ((e.planes[k][at] >> shift) & 1) << k;
+  const DisplayPlanes::Planes& planes = e.planes.All();
+  for (int k = 0; k < kPlaneCount; ++k) colour |= ((planes[k][at] >> shift) & 1) << k;
   return colour;
 }
 
@@ -45,7 +47,8 @@ __extension__ typedef __int128 Wide;  // products of two line lengths
 // Puts pixels that are known to be on the screen in one colour.
 class ScreenPen {
  public:
-  explicit ScreenPen(int colour) : e_(Ega()), page_(PageOffset(Lib().active_page)) {
+  explicit ScreenPen(int colour)
+      : e_(Ega()), planes_(e_.planes.All()), page_(PageOffset(Lib().active_page)) {
     for (int k = 0; k < kPlaneCount; ++k) ink_[static_cast<std::size_t>(k)] = (colour >> k) & 1;
   }
   void Put(std::int64_t x, std::int64_t y) {
@@ -53,7 +56,7 @@ class ScreenPen {
         page_ + static_cast<std::uint32_t>(y) * kBytesPerLine + static_cast<std::uint32_t>(x >> 3);
     const auto bit = static_cast<std::uint8_t>(0x80 >> (x & 7));
     for (int k = 0; k < kPlaneCount; ++k) {
-      std::uint8_t& b = e_.planes[k][at];
+      std::uint8_t& b = planes_[k][at];
       b = ink_[static_cast<std::size_t>(k)] ? static_cast<std::uint8_t>(b | bit)
                                             : static_cast<std::uint8_t>(b & ~bit);
     }
@@ -66,6 +69,7 @@ class ScreenPen {
 
  private:
   EgaState& e_;
+  DisplayPlanes::Planes& planes_;
   std::uint32_t page_;
   std::array<bool, kPlaneCount> ink_{};
   bool put_ = false;

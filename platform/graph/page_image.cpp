@@ -8,7 +8,7 @@ PageImage ReadPageImage(int page) {
   p.width = graph::kScreenWidth;
   p.height = graph::ScreenHeight();
   const EgaState& e = graph::Ega();
-  for (std::size_t k = 0; k < p.planes.size(); ++k) p.planes[k] = e.planes[k];
+  for (std::size_t k = 0; k < p.planes.size(); ++k) p.planes[k] = e.planes.Bytes(k);
   p.offset = PageOffset(page);
   return p.Read();
 }

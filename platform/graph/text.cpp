@@ -1,6 +1,5 @@
 // Text: styles, sizes, measuring and drawing in the bitmap and stroked fonts.
 #include <algorithm>
-#include <cmath>
 
 #include "platform/graph/bitmap_font.h"
 #include "platform/graph/draw.h"
@@ -32,8 +31,17 @@ Factors StrokeFactors() {
   return {g.size / 4.0, g.size / 4.0};
 }
 
+// To the nearest whole, halves away from zero (as lround), in plain
+// arithmetic: the text calls stay clear of the maths library, which a
+// program that shows no graphics then never loads. v - trunc(v) is exact.
+long RoundHalfAway(double v) {
+  const auto whole = static_cast<long>(v);
+  const double rest = v - static_cast<double>(whole);
+  return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
+}
+
 int Scaled(double units, double factor) {
-  return static_cast<int>(std::lround(units * factor));
+  return static_cast<int>(RoundHalfAway(units * factor));
 }
 
 int StrokeUnitsWide(const StrokeFont& font, const ShortString& text) {

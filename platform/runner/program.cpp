@@ -1,8 +1,10 @@
 #include "platform/runner/program.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <span>
 #include <string_view>
 
 #include "platform/display/frontends.h"
@@ -18,10 +20,10 @@ namespace pc {
 
 namespace {
 
-std::string RowText(const std::array<std::uint8_t, kTextMemorySize>& video, int row) {
+std::string RowText(std::span<const std::uint8_t> page, int row) {
   ShortString s;
   for (int c = 0; c < kColumns; ++c)
-    s.Push(video[static_cast<std::size_t>(row) * kBytesPerRow + c * 2]);
+    s.Push(page[static_cast<std::size_t>(row) * kBytesPerRow + c * 2]);
   std::string u = s.ToUtf8();
   while (!u.empty() && u.back() == ' ') u.pop_back();
   return u;
@@ -29,8 +31,7 @@ std::string RowText(const std::array<std::uint8_t, kTextMemorySize>& video, int 
 
 // Rows of the last page that the start page did not hold, from the first such
 // row to the last, so a message written before the end stays readable.
-std::string LeftoverRows(const std::array<std::uint8_t, kTextMemorySize>& start,
-                         const std::array<std::uint8_t, kTextMemorySize>& end) {
+std::string LeftoverRows(std::span<const std::uint8_t> start, std::span<const std::uint8_t> end) {
   int first = -1, last = -1;
   for (int r = 0; r < kRows; ++r) {
     std::string now = RowText(end, r);
@@ -59,7 +60,10 @@ ProgramResult RunProgramOn(Frontend& frontend, std::vector<std::string> args, Pr
     return result;
   }
   process.frontend = &frontend;
-  const auto start_page = m.video;
+  NoteShown();
+  // Page 0, the one shown, as it was at the start (not the whole 32 KB).
+  std::array<std::uint8_t, kRows * kBytesPerRow> start_page{};
+  std::copy_n(m.video.begin(), start_page.size(), start_page.begin());
   try {
     entry();
   } catch (const ProgramHalt& h) {

@@ -176,7 +176,7 @@ TEST_F(KarveloE2E, AtItsMenuNoImageLibraryIsLoaded) {
   auto s = Start({"a:"});
   ASSERT_TRUE(AtMenu(*s)) << s->Dump();
   const std::string maps = ReadBytes(fs::path("/proc") / std::to_string(s->Pid()) / "maps");
-  ASSERT_NE(maps.find("libncursesw"), std::string::npos) << "the maps of Karvelo itself";
+  ASSERT_NE(maps.find("libc.so"), std::string::npos) << "the maps of Karvelo itself";
   for (const char* library : {"libpng", "libz.so", "libSDL2"})
     EXPECT_EQ(maps.find(library), std::string::npos) << library << " in\n" << maps;
   s->Signal(SIGTERM);

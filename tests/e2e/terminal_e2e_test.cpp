@@ -314,6 +314,20 @@ TEST(TerminalEndToEnd, NormalEndRestoresTheTerminal) {
                                        << s.Dump();
 }
 
+// The terminal's palette stays as its user set it: nothing from the start
+// to the end resets it (OSC 104, which ncurses sends when it takes a screen
+// back with the colours on).
+TEST(TerminalEndToEnd, ThePaletteOfTheTerminalIsLeftAlone) {
+  SessionOptions o;
+  o.keep_output = true;
+  Session s(Echo(), o);
+  ASSERT_TRUE(Ready(s)) << s.Dump();
+  s.TypeChar(U'd', e2e::kCtrl);
+  ASSERT_TRUE(s.WaitExit());
+  EXPECT_TRUE(e2e::GaveTheTerminalBack(s)) << s.Dump();
+  EXPECT_EQ(s.Output().find("\x1b]104"), std::string::npos);
+}
+
 TEST(TerminalEndToEnd, WhatTheProgramLeftStaysReadable) {
   Session s(Echo({"leave"}));
   ASSERT_TRUE(Ready(s)) << s.Dump();
@@ -503,6 +517,22 @@ TEST(TerminalEndToEnd, WordsAfterTheEndOnStandardOutput) {
       EXPECT_LT(got.find("key_echo ready"), got.size() - words.size()) << got;
     }
   }
+}
+
+// A terminal that cannot place the cursor (TERM=dumb) is refused with a
+// word, before anything is drawn on it.
+TEST(TerminalEndToEnd, ATerminalThatCannotPlaceTheCursorIsRefusedUndrawn) {
+  SessionOptions o;
+  o.term = "dumb";
+  o.keep_output = true;
+  Session s(Echo(), o);
+  const auto exit = s.WaitExit();
+  ASSERT_TRUE(exit && exit->exited);
+  EXPECT_NE(exit->code, 0);
+  const std::string& out = s.Output();
+  const std::size_t said = out.find("The terminal \"dumb\" cannot place the cursor.");
+  ASSERT_NE(said, std::string::npos) << out;
+  EXPECT_EQ(out.find_first_not_of('\r'), said) << "drawn before the word: " << out;
 }
 
 TEST(TerminalEndToEnd, WithoutATerminalItSaysSoAndFails) {

@@ -32,8 +32,11 @@ void TextPainter::Paint(const DisplayFrame& frame) {
 
 void TextPainter::PaintText(const TextFrame& frame) {
   if (shown_ != Shown::kText) {
+    // The cleared screen shows blanks in light grey on black: only the cells
+    // that differ from them are put.
     screen_.Clear(0x07);
-    shown_valid_ = false;
+    shown_frame_ = TextFrame{};
+    shown_valid_ = true;
     shown_ = Shown::kText;
   }
   for (int r = 0; r < kRows; ++r) {

@@ -1,7 +1,8 @@
 // The text painter: a frame record's text page on a screen of cells
 // (text_cells.h), as text_frame.h composes it (the glyphs, the driver's
 // pointer, the cursor), putting only the cells that changed since the last
-// paint.
+// paint; on a screen it has just cleared, only those that are not blanks in
+// light grey on black (attribute 07h), as the cleared screen shows them.
 //
 // A screen smaller than 80 x 25 shows SmallTerminalMessage() centred
 // instead, in both languages, with the cursor hidden, put once for each

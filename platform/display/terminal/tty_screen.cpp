@@ -67,6 +67,8 @@ struct TerminalScreen::Impl {
   // The bottom right cell was drawn since the last Update (see Update).
   bool corner_drawn = false;
   std::array<wchar_t, 256> glyphs{};
+  // The colour pairs made so far (PairNumber gives at most kPairsNeeded16 - 1).
+  std::array<bool, kPairsNeeded16> pair_made{};
   // The cells drawn in SGR of our own (own_cells): as they should look, as
   // the terminal shows them, and whether the terminal's are to be forgotten.
   struct OwnCell {
@@ -127,13 +129,9 @@ struct TerminalScreen::Impl {
     }
   }
 
-  void PutWide(int column, int row, wchar_t glyph, std::uint8_t attr) {
-    if (own_cells) {
-      if (row < 0 || column < 0 || row >= LINES || column >= COLS) return;
-      const std::size_t at = static_cast<std::size_t>(row * COLS + column);
-      if (at < wanted.size()) wanted[at] = {glyph, attr};
-      return;
-    }
+  // The cell of ncurses for a glyph in a PC attribute; its colour pair is
+  // made at its first use.
+  cchar_t CellOf(wchar_t glyph, std::uint8_t attr) {
     attr_t a = A_NORMAL;
     int pair = 0;
     if (colour) {
@@ -141,16 +139,44 @@ struct TerminalScreen::Impl {
       if (c.bold) a |= A_BOLD;
       if (c.blink) a |= A_BLINK;
       pair = PairNumber(attr, depth, pairs);
+      if (pair > 0 && pair < pairs && static_cast<std::size_t>(pair) < pair_made.size() &&
+          !pair_made[static_cast<std::size_t>(pair)]) {
+        init_extended_pair(pair, c.ink, c.paper);
+        pair_made[static_cast<std::size_t>(pair)] = true;
+      }
     } else {
       if (attr & 0x70) a |= A_REVERSE;
       if (attr & 0x08) a |= A_BOLD;
       if (attr & 0x80) a |= A_BLINK;
     }
-    if (row == LINES - 1 && column == COLS - 1) corner_drawn = true;
     const wchar_t text[2] = {glyph, 0};
     cchar_t cell;
     setcchar(&cell, text, a, 0, &pair);
+    return cell;
+  }
+
+  void PutWide(int column, int row, wchar_t glyph, std::uint8_t attr) {
+    if (own_cells) {
+      if (row < 0 || column < 0 || row >= LINES || column >= COLS) return;
+      const std::size_t at = static_cast<std::size_t>(row * COLS + column);
+      if (at < wanted.size()) wanted[at] = {glyph, attr};
+      return;
+    }
+    if (row == LINES - 1 && column == COLS - 1) corner_drawn = true;
+    const cchar_t cell = CellOf(glyph, attr);
     mvwadd_wchnstr(stdscr, row, column, &cell, 1);
+  }
+
+  // Every cell a blank in `attr`: a row of them made once, put on each row.
+  void Blanks(std::uint8_t attr) {
+    if (own_cells) {
+      std::fill(wanted.begin(), wanted.end(), OwnCell{L' ', attr});
+      return;
+    }
+    if (LINES <= 0 || COLS <= 0) return;
+    const std::vector<cchar_t> blanks(static_cast<std::size_t>(COLS), CellOf(L' ', attr));
+    for (int r = 0; r < LINES; ++r) mvwadd_wchnstr(stdscr, r, 0, blanks.data(), COLS);
+    corner_drawn = true;
   }
 
   void InitColours() {
@@ -165,15 +191,7 @@ struct TerminalScreen::Impl {
       depth = ColourDepth::k8;
       if (pairs < kPairsNeeded8) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     }
-    for (int paper = 0; paper < 8; ++paper) {
-      for (int ink = 0; ink < 16; ++ink) {
-        if (depth == ColourDepth::k8 && ink >= 8) continue;
-        auto attr = static_cast<std::uint8_t>(paper * 16 + ink);
-        TermColours c = MapAttribute(attr, depth);
-        int pair = PairNumber(attr, depth, pairs);
-        if (pair > 0 && pair < pairs) init_extended_pair(pair, c.ink, c.paper);
-      }
-    }
+    pair_made.fill(false);
   }
 };
 
@@ -349,8 +367,7 @@ void TerminalScreen::PutText(int column, int row, std::string_view utf8, std::ui
 }
 
 void TerminalScreen::Clear(std::uint8_t attr) {
-  for (int r = 0; r < LINES; ++r)
-    for (int c = 0; c < COLS; ++c) impl_->PutWide(c, r, L' ', attr);
+  impl_->Blanks(attr);
 }
 
 void TerminalScreen::SetCursor(CursorShape shape, int column, int row) {

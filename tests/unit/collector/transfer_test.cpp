@@ -10,6 +10,7 @@
 
 #include "fixture.h"
 #include "platform/dos/files.h"
+#include "platform/machine.h"
 #include "platform/runner/scenario.h"
 #include "tests/support/screen_golden.h"
 
@@ -41,6 +42,17 @@ TEST_F(Collector, TenAndThreeRecordsMakeThirteen) {
   EXPECT_TRUE(run.all_steps_done) << run.error_report;
   EXPECT_EQ(ReadBytes(central()), Records(10, 1) + Records(3, 2));
   EXPECT_FALSE(fs::exists(floppy_file()));
+}
+
+// A collector shows only text: the adapter's display memory, taken at the
+// first touch of a plane, is never taken by a whole run with a transfer.
+TEST_F(Collector, ARunWithATransferNeverTakesTheDisplayMemory) {
+  PathFile("x\r\n\r\n");
+  WriteBytes(floppy_file(), Records(3, 2));
+  pc::HeadlessRun run = Run({"a:"}, Transfers(1));
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(ReadBytes(central()), Records(3, 2));
+  EXPECT_FALSE(pc::TheHardware().graph.ega.planes.IsTaken());
 }
 
 TEST_F(Collector, CentralFileFromThePathFile) {

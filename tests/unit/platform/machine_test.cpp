@@ -217,6 +217,33 @@ TEST_F(Platform, FrameRecordShowsTheVisualPageInThePalettesColours) {
   }
 }
 
+// The planes are taken at the first touch of one: frame records of the text
+// screen look at them without taking them and show a page of colour 0, and
+// planes never taken equal planes taken and still zero, copies included.
+TEST_F(Platform, DisplayMemoryIsTakenAtTheFirstTouchOfAPlane) {
+  Hardware& m = TheHardware();
+  ConsoleWrite("text"_cp);
+  const PageImage page = FrameOf(m).page.Read();
+  ASSERT_EQ(page.pixels.size(), 640u * 350);
+  EXPECT_EQ(std::count(page.pixels.begin(), page.pixels.end(), 0), page.pixels.size());
+  DisplayPlanes& planes = m.graph.ega.planes;
+  EXPECT_FALSE(planes.IsTaken());
+  EXPECT_TRUE(planes.Bytes(0).empty());
+
+  const DisplayPlanes never;
+  EXPECT_EQ(planes[3][kPlaneSize - 1], 0);
+  EXPECT_TRUE(planes.IsTaken());
+  EXPECT_EQ(planes.Bytes(3).size(), kPlaneSize);
+  EXPECT_TRUE(planes == never && never == planes);
+  planes[3][kPlaneSize - 1] = 0x01;
+  EXPECT_FALSE(planes == never || never == planes);
+  const DisplayPlanes copy = planes;
+  EXPECT_TRUE(copy == planes);
+  EXPECT_EQ(copy[3][kPlaneSize - 1], 0x01);
+  planes[0][0] = 0x80;
+  EXPECT_EQ(FrameOf(m).page.Read().pixels[0], 1);
+}
+
 // The text page, the cursor and the driver's pointer as the machine holds
 // them; the pointer shows only while the driver is installed and shows it.
 TEST_F(Platform, FrameRecordHoldsTheTextPageCursorAndPointer) {

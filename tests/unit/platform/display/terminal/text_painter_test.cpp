@@ -82,45 +82,51 @@ TEST(TextPainter, OnlyCellsThatChangedArePutAgain) {
   f.cursor = {3, 4, 6, 7};
   painter.Paint(f);
   EXPECT_EQ(screen.clears, 1);
-  EXPECT_EQ(screen.puts, 80 * 25);
+  EXPECT_EQ(screen.clear_attr, 0x07);
+  EXPECT_EQ(screen.puts, 1) << "the cleared screen shows the blanks already";
   EXPECT_EQ(screen.At(79, 24), Cell('z', 0x1E));
   EXPECT_EQ(screen.shape, CursorShape::kUnderline);
   EXPECT_EQ(screen.cursor, (std::pair{3, 4}));
 
   painter.Paint(f);
-  EXPECT_EQ(screen.puts, 80 * 25) << "nothing changed";
+  EXPECT_EQ(screen.puts, 1) << "nothing changed";
   PutCell(f, 0, 0, 'a', 0x07);
   PutCell(f, 5, 5, ' ', 0x70);
+  PutCell(f, 79, 24, ' ', 0x07);  // blank again: put, the screen shows the 'z'
   painter.Paint(f);
-  EXPECT_EQ(screen.puts, 80 * 25 + 2);
+  EXPECT_EQ(screen.puts, 4);
   EXPECT_EQ(screen.At(5, 5), Cell(' ', 0x70));
+  EXPECT_EQ(screen.At(79, 24), Cell(' ', 0x07));
 
   // The driver's pointer shown over a cell changes that cell alone.
   f.pointer = {true, 10 * 8, 2 * 8};
   painter.Paint(f);
-  EXPECT_EQ(screen.puts, 80 * 25 + 3);
+  EXPECT_EQ(screen.puts, 5);
   EXPECT_EQ(screen.At(10, 2).second, 0x07 ^ 0x77);
 
   // The whole screen drawn again: every cell put, nothing cleared.
   painter.Invalidate();
   painter.Paint(f);
-  EXPECT_EQ(screen.puts, 2 * 80 * 25 + 3);
+  EXPECT_EQ(screen.puts, 80 * 25 + 5);
   EXPECT_EQ(screen.clears, 1);
-  EXPECT_EQ(screen.clear_attr, 0x07);
 }
 
 TEST(TextPainter, AScreenThatShowedSomethingElseIsClearedFirst) {
   CountingScreen screen(100, 40);
   TextPainter painter(screen);
-  const pc::DisplayFrame f = Blank();
+  pc::DisplayFrame f = Blank();
+  PutCell(f, 0, 0, 'a', 0x07);
+  PutCell(f, 79, 24, ' ', 0x70);
   painter.Paint(f);
   painter.Blank();  // graphics in front
   EXPECT_EQ(screen.clears, 2);
   EXPECT_EQ(screen.shape, CursorShape::kHidden);
-  const int puts = screen.puts;
+  EXPECT_TRUE(screen.cells.empty());
   painter.Paint(f);
   EXPECT_EQ(screen.clears, 3);
-  EXPECT_EQ(screen.puts, puts + 80 * 25) << "the same page, put whole";
+  EXPECT_EQ(screen.puts, 4) << "the same page back: each cell that is not a blank";
+  EXPECT_EQ(screen.At(0, 0), Cell('a', 0x07));
+  EXPECT_EQ(screen.At(79, 24), Cell(' ', 0x70));
 }
 
 TEST(TextPainter, ATooSmallScreenShowsTheMessageOncePerSize) {
@@ -154,12 +160,13 @@ TEST(TextPainter, ATooSmallScreenShowsTheMessageOncePerSize) {
   EXPECT_EQ(screen.clears, 2);
   EXPECT_EQ(screen.texts.back().utf8, "(70 x 20)");
 
-  // Grown again: cleared, the page put whole with its cursor.
+  // Grown again: cleared, the page back whole with its cursor (its one cell
+  // that is not a blank put on the cleared screen).
   screen.columns = 80;
   screen.rows = 25;
   painter.Paint(f);
   EXPECT_EQ(screen.clears, 3);
-  EXPECT_EQ(screen.puts, 80 * 25);
+  EXPECT_EQ(screen.puts, 1);
   EXPECT_EQ(screen.At(1, 1).first, 'q');
   EXPECT_EQ(screen.shape, CursorShape::kUnderline);
 }
