@@ -112,19 +112,31 @@ std::uint8_t CopyOneFile(const ShortString& source_name, const ShortString& dest
   // and keeps its own: the copy goes on, as cp's does.
   (void)destination.SetPermissionsOf(source);
 
+  // The blocks are the dots': the copy moves a chunk of many at a time and
+  // then writes the dots of the blocks that the bytes so far have filled
+  // (at the end, the last block's however short). A chunk that fails or
+  // comes short ends the copy after the dot of the block it stopped in, as
+  // if each block had been copied on its own.
   const std::span<std::uint8_t> bytes = buffer.bytes();
+  const std::int64_t size = remaining;
+  std::int64_t done = 0;
+  std::size_t dots = 0;
+  const auto dots_to = [&](std::size_t count) {
+    for (; dots < count; ++dots) WriteDot();
+  };
   while (remaining > 0) {
-    const std::size_t block = static_cast<std::size_t>(
-        std::min<std::int64_t>(remaining, static_cast<std::int64_t>(kCopyBlock)));
-    // One block read and written, as the host can do it best: inside the
-    // kernel, or through the buffer.
+    const auto chunk = static_cast<std::size_t>(
+        std::min<std::int64_t>(remaining, static_cast<std::int64_t>(kCopyChunk)));
+    // Read and written as the host can do it best: inside the kernel, or
+    // through the buffer.
     std::size_t moved = 0;
     const IoWatch watch;
-    const int copied = destination.CopyFrom(source, bytes.first(block), moved);
-    const bool ok = copied == pc::kDosOk && moved == block;
-    remaining -= static_cast<std::int64_t>(block);
-    WriteDot();
+    const int copied = destination.CopyFrom(source, chunk, bytes, moved);
+    const bool ok = copied == pc::kDosOk && moved == chunk;
+    remaining -= static_cast<std::int64_t>(chunk);
+    done += static_cast<std::int64_t>(moved);
     if (!ok) {
+      dots_to(std::min(BlockCount(done + 1), BlockCount(size)));
       // A read that failed is the source's; any other failure, the
       // destination's. No failure but fewer bytes: the source got shorter.
       if (copied == pc::kDosOk)
@@ -132,6 +144,8 @@ std::uint8_t CopyOneFile(const ShortString& source_name, const ShortString& dest
       watch.Check(copied, copied == pc::kDosDiskReadError ? source_name : destination_path);
       return EndCopy(destination, source, kCopyBlockFailed);
     }
+    dots_to(remaining > 0 ? static_cast<std::size_t>(done / static_cast<std::int64_t>(kCopyBlock))
+                          : BlockCount(size));
   }
   // The disk starts on this file while the next one is copied.
   destination.StartFlush();

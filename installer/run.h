@@ -19,7 +19,10 @@ inline constexpr int kInstallFileCount = 38;
 inline constexpr int kBaseFileCount = 21;         // without the example tests
 inline constexpr int kFirstUserFile = 19;         // from here into the user's directory
 inline constexpr int kFirstDataBaseFile = 22;     // from here into its "DataBase"
-inline constexpr std::size_t kCopyBlock = 65535;  // bytes per read and write
+inline constexpr std::size_t kCopyBlock = 65535;  // bytes per dot, and of the copy buffer
+// Bytes asked of the host at a time: whole pages, so that the kernel copies
+// page by page, and many blocks for each call.
+inline constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
 
 // Row r (1..38) is entry r - 1.
 extern const std::array<ShortString, kInstallFileCount> InstallFileTable;

@@ -181,6 +181,12 @@ class RecordFile {
   // by a failure is cut off again), a failed read through buffer as Read's
   // (100).
   int CopyFrom(RecordFile& source, std::span<std::uint8_t> buffer, std::size_t& records_copied);
+  // The same for up to `records` records, however many the buffer holds:
+  // inside the kernel in one go where the host can, else through the buffer
+  // a buffer-full at a time. Fewer than asked when the source ends (not an
+  // error); a failure ends it, with the records copied before it counted.
+  int CopyFrom(RecordFile& source, std::size_t records, std::span<std::uint8_t> buffer,
+               std::size_t& records_copied);
   // Asks the host to start writing what was written out to stable storage
   // without waiting, so that a later Flush (or a sync after the run) waits
   // less. A hint only: it makes nothing durable and never fails.
