@@ -77,6 +77,11 @@ void MakePath(const ShortString& path) {
 }
 
 std::uint8_t CopyOneFile(const ShortString& source_name, const ShortString& destination_path) {
+  return CopyOneFile(source_name, destination_path, pc::ProcessUmask());
+}
+
+std::uint8_t CopyOneFile(const ShortString& source_name, const ShortString& destination_path,
+                         mode_t umask) {
   // Without the buffer no block can move: the copy fails as a block does,
   // before any file is touched.
   pc::HeapBlock buffer = pc::TryAllocate(kCopyBlock);
@@ -92,7 +97,14 @@ std::uint8_t CopyOneFile(const ShortString& source_name, const ShortString& dest
   // not created over it (that would empty the source): the file already
   // holds what it should.
   const auto source_id = pc::IdentityOf(source_name);
-  if (source_id && source_id == pc::IdentityOf(destination_path)) {
+  bool itself = false;
+  const bool created = Watched(destination_path, [&] {
+                         if (!source_id) return destination.Create(destination_path);
+                         const int r = destination.CreateUnless(destination_path, *source_id);
+                         itself = r == pc::kDosFileExists;
+                         return itself ? pc::kDosOk : r;
+                       }) == pc::kDosOk;
+  if (itself) {
     if (Watched(source_name, [&] { return source.OpenToRead(source_name); }) != pc::kDosOk ||
         Watched(source_name, [&] { return source.Size(remaining); }) != pc::kDosOk)
       return EndCopy(destination, source, kCopyOpenFailed);
@@ -100,8 +112,6 @@ std::uint8_t CopyOneFile(const ShortString& source_name, const ShortString& dest
     return EndCopy(destination, source, kCopied);
   }
 
-  const bool created =
-      Watched(destination_path, [&] { return destination.Create(destination_path); }) == pc::kDosOk;
   const bool opened =
       Watched(source_name, [&] { return source.OpenToRead(source_name); }) == pc::kDosOk;
   if (!created || !opened ||
@@ -110,7 +120,7 @@ std::uint8_t CopyOneFile(const ShortString& source_name, const ShortString& dest
   // What runs in the distribution runs where it is installed. A file system
   // without Unix modes (a FAT stick, some network shares) refuses the change
   // and keeps its own: the copy goes on, as cp's does.
-  (void)destination.SetPermissionsOf(source);
+  (void)destination.SetPermissionsOf(source, umask);
 
   // The blocks are the dots': the copy moves a chunk of many at a time and
   // then writes the dots of the blocks that the bytes so far have filled
@@ -190,6 +200,7 @@ std::uint8_t RunInstallation() {
     if (const auto dir = pc::Joined(UserDir(), sub)) pc::MakeDirectory(*dir);
 
   const int count = InstallExamples() == 1 ? kInstallFileCount : kBaseFileCount;
+  const mode_t umask = pc::ProcessUmask();  // the same for every copy of the run
   for (int row = 1; row <= count; ++row) {
     const ShortString& name = InstallFileTable[static_cast<std::size_t>(row - 1)];
     if (row == kFirstUserFile) target = UserDir();
@@ -207,7 +218,7 @@ std::uint8_t RunInstallation() {
     SetPaper(5);
     pc::ConsoleWrite(Spaces(6) + name + " "_cp);
     const auto destination = pc::Joined(target, "\\"_cp + name);
-    if (!destination || CopyOneFile(name, *destination) != kCopied) return Fail(window);
+    if (!destination || CopyOneFile(name, *destination, umask) != kCopied) return Fail(window);
     pc::ConsoleWriteLn();
   }
 

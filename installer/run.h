@@ -6,6 +6,8 @@
 // the run; a failure is shown in a red box first.
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 
@@ -45,6 +47,9 @@ std::uint8_t RunInstallation();
 // A destination that is the source itself is left as it is and counts as
 // copied, with its dots.
 std::uint8_t CopyOneFile(const ShortString& source, const ShortString& destination);
+// The same with the process's umask read once for a run of copies
+// (pc::ProcessUmask).
+std::uint8_t CopyOneFile(const ShortString& source, const ShortString& destination, mode_t umask);
 // Makes each directory along the path, the whole path last; failures are
 // ignored.
 void MakePath(const ShortString& path);

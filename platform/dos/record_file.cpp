@@ -118,6 +118,19 @@ int RecordFile::Create(const ShortString& dos_path) {
   return kDosOk;
 }
 
+int RecordFile::CreateUnless(const ShortString& dos_path, const FileIdentity& keep) {
+  if (IsOpen()) Close();
+  dosfs::Target t;
+  int fd = -1;
+  if (int r = dosfs::CreateLoggedUnless(dos_path, keep, t, fd); r != kDosOk) return r;
+  fd_ = fd;
+  write_protected_ = false;
+  append_ = false;
+  position_ = 0;
+  host_path_ = t.host;
+  return kDosOk;
+}
+
 int RecordFile::CreateNew(const ShortString& dos_path, WriteWhere where) {
   if (IsOpen()) Close();
   dosfs::Target t;
