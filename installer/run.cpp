@@ -77,11 +77,12 @@ void MakePath(const ShortString& path) {
 }
 
 std::uint8_t CopyOneFile(const ShortString& source_name, const ShortString& destination_path) {
-  return CopyOneFile(source_name, destination_path, pc::ProcessUmask());
+  CopyRun run;
+  return CopyOneFile(source_name, destination_path, run);
 }
 
 std::uint8_t CopyOneFile(const ShortString& source_name, const ShortString& destination_path,
-                         mode_t umask) {
+                         CopyRun& run) {
   // Without the buffer no block can move: the copy fails as a block does,
   // before any file is touched.
   pc::HeapBlock buffer = pc::TryAllocate(kCopyBlock);
@@ -120,7 +121,7 @@ std::uint8_t CopyOneFile(const ShortString& source_name, const ShortString& dest
   // What runs in the distribution runs where it is installed. A file system
   // without Unix modes (a FAT stick, some network shares) refuses the change
   // and keeps its own: the copy goes on, as cp's does.
-  (void)destination.SetPermissionsOf(source, umask);
+  (void)destination.SetPermissionsOf(source, run.umask);
 
   // The blocks are the dots': the copy moves a chunk of many at a time and
   // then writes the dots of the blocks that the bytes so far have filled
@@ -158,7 +159,7 @@ std::uint8_t CopyOneFile(const ShortString& source_name, const ShortString& dest
                           : BlockCount(size));
   }
   // The disk starts on this file while the next one is copied.
-  destination.StartFlush();
+  run.write_behind.StartFlush(destination);
   return EndCopy(destination, source, kCopied);
 }
 
@@ -200,7 +201,7 @@ std::uint8_t RunInstallation() {
     if (const auto dir = pc::Joined(UserDir(), sub)) pc::MakeDirectory(*dir);
 
   const int count = InstallExamples() == 1 ? kInstallFileCount : kBaseFileCount;
-  const mode_t umask = pc::ProcessUmask();  // the same for every copy of the run
+  CopyRun copies;
   for (int row = 1; row <= count; ++row) {
     const ShortString& name = InstallFileTable[static_cast<std::size_t>(row - 1)];
     if (row == kFirstUserFile) target = UserDir();
@@ -218,7 +219,7 @@ std::uint8_t RunInstallation() {
     SetPaper(5);
     pc::ConsoleWrite(Spaces(6) + name + " "_cp);
     const auto destination = pc::Joined(target, "\\"_cp + name);
-    if (!destination || CopyOneFile(name, *destination, umask) != kCopied) return Fail(window);
+    if (!destination || CopyOneFile(name, *destination, copies) != kCopied) return Fail(window);
     pc::ConsoleWriteLn();
   }
 

@@ -12,6 +12,8 @@
 #include <cstdint>
 
 #include "platform/cp866.h"
+#include "platform/dos/files.h"
+#include "platform/dos/write_behind.h"
 
 namespace installer {
 
@@ -47,9 +49,15 @@ std::uint8_t RunInstallation();
 // A destination that is the source itself is left as it is and counts as
 // copied, with its dots.
 std::uint8_t CopyOneFile(const ShortString& source, const ShortString& destination);
-// The same with the process's umask read once for a run of copies
-// (pc::ProcessUmask).
-std::uint8_t CopyOneFile(const ShortString& source, const ShortString& destination, mode_t umask);
+// What the copies of one run share: the process's umask, read once, and the
+// writer that starts each copied file out to the disk while the next one is
+// copied (its end waits for the last).
+struct CopyRun {
+  mode_t umask = pc::ProcessUmask();
+  pc::WriteBehind write_behind;
+};
+// The same as one of a run of copies.
+std::uint8_t CopyOneFile(const ShortString& source, const ShortString& destination, CopyRun& run);
 // Makes each directory along the path, the whole path last; failures are
 // ignored.
 void MakePath(const ShortString& path);

@@ -234,6 +234,7 @@ class RecordFile {
   int SetPermissionsOf(const RecordFile& source, mode_t umask);
 
   std::size_t RecordSize() const { return record_size_; }
+  friend class WriteBehind;  // a second descriptor, for its own thread
   std::optional<FileIdentity> Identity() const;
   const std::filesystem::path& HostPath() const { return host_path_; }
 

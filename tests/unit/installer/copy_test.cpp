@@ -176,7 +176,9 @@ TEST_F(Copy, DestinationTakesTheSourceModeLessTheUmask) {
     EXPECT_EQ(ModeOf(dist / "Karvelo.exe"), c.source);
     EXPECT_EQ(ReadBytes(root / "k.exe"), Contents(5));
     // The umask that a run reads once for all its copies is the one taken.
-    EXPECT_EQ(installer::CopyOneFile(Dos("Karvelo.exe"), Dos("..\\k.exe"), 077),
+    installer::CopyRun run;
+    run.umask = 077;
+    EXPECT_EQ(installer::CopyOneFile(Dos("Karvelo.exe"), Dos("..\\k.exe"), run),
               installer::kCopied);
     EXPECT_EQ(ModeOf(root / "k.exe"), c.destination & 0700);
   }
