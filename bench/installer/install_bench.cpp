@@ -5,7 +5,8 @@
 // measured as install_run.h measures every installer figure. The three take
 // turns round by round (the order rotating), after a first round that warms
 // them alike and is not counted; each ratio is the median of the ratios of
-// the rounds, each side against the peer's run of its own round.
+// the rounds, each side against the peer's run of its own round, with their
+// quartiles.
 //
 //   bench_install [MEGABYTES[:ROUNDS]]     (default: 50:9)
 #include <unistd.h>
@@ -88,13 +89,14 @@ int main(int argc, char** argv) {
   }
   fs::current_path(old);
 
-  std::printf("%8s %7s %10s %14s %12s %8s\n", "MB", "rounds", "run", "installer s", "cp+sync s",
-              "ratio");
-  std::printf("%8lld %7d %10s %14.3f %12.3f %8.2f\n", size.amount, size.runs, "headless",
-              bench::Median(headless.seconds), bench::Median(peer.seconds),
-              bench::Median(headless_ratios));
-  std::printf("%8lld %7d %10s %14.3f %12.3f %8.2f\n", size.amount, size.runs, "terminal",
-              bench::Median(terminal.seconds), bench::Median(peer.seconds),
-              bench::Median(terminal_ratios));
+  std::printf("%8s %7s %10s %14s %12s %8s %11s\n", "MB", "rounds", "run", "installer s",
+              "cp+sync s", "ratio", "quartiles");
+  const auto row = [&](const char* run, const bench::Times& side, const std::vector<double>& r) {
+    std::printf("%8lld %7d %10s %14.3f %12.3f %8.2f %5.2f-%4.2f\n", size.amount, size.runs, run,
+                bench::Median(side.seconds), bench::Median(peer.seconds), bench::Median(r),
+                bench::Quantile(r, 0.25), bench::Quantile(r, 0.75));
+  };
+  row("headless", headless, headless_ratios);
+  row("terminal", terminal, terminal_ratios);
   return 0;
 }
