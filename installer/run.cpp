@@ -77,6 +77,12 @@ void MakePath(const ShortString& path) {
 }
 
 std::uint8_t CopyOneFile(const ShortString& source_name, const ShortString& destination_path) {
+  CopyRun run;
+  return CopyOneFile(source_name, destination_path, run);
+}
+
+std::uint8_t CopyOneFile(const ShortString& source_name, const ShortString& destination_path,
+                         CopyRun& run) {
   // Without the buffer no block can move: the copy fails as a block does,
   // before any file is touched.
   pc::HeapBlock buffer = pc::TryAllocate(kCopyBlock);
@@ -92,7 +98,14 @@ std::uint8_t CopyOneFile(const ShortString& source_name, const ShortString& dest
   // not created over it (that would empty the source): the file already
   // holds what it should.
   const auto source_id = pc::IdentityOf(source_name);
-  if (source_id && source_id == pc::IdentityOf(destination_path)) {
+  bool itself = false;
+  const bool created = Watched(destination_path, [&] {
+                         if (!source_id) return destination.Create(destination_path);
+                         const int r = destination.CreateUnless(destination_path, *source_id);
+                         itself = r == pc::kDosFileExists;
+                         return itself ? pc::kDosOk : r;
+                       }) == pc::kDosOk;
+  if (itself) {
     if (Watched(source_name, [&] { return source.OpenToRead(source_name); }) != pc::kDosOk ||
         Watched(source_name, [&] { return source.Size(remaining); }) != pc::kDosOk)
       return EndCopy(destination, source, kCopyOpenFailed);
@@ -100,8 +113,6 @@ std::uint8_t CopyOneFile(const ShortString& source_name, const ShortString& dest
     return EndCopy(destination, source, kCopied);
   }
 
-  const bool created =
-      Watched(destination_path, [&] { return destination.Create(destination_path); }) == pc::kDosOk;
   const bool opened =
       Watched(source_name, [&] { return source.OpenToRead(source_name); }) == pc::kDosOk;
   if (!created || !opened ||
@@ -110,21 +121,33 @@ std::uint8_t CopyOneFile(const ShortString& source_name, const ShortString& dest
   // What runs in the distribution runs where it is installed. A file system
   // without Unix modes (a FAT stick, some network shares) refuses the change
   // and keeps its own: the copy goes on, as cp's does.
-  (void)destination.SetPermissionsOf(source);
+  (void)destination.SetPermissionsOf(source, run.umask);
 
+  // The blocks are the dots': the copy moves a chunk of many at a time and
+  // then writes the dots of the blocks that the bytes so far have filled
+  // (at the end, the last block's however short). A chunk that fails or
+  // comes short ends the copy after the dot of the block it stopped in, as
+  // if each block had been copied on its own.
   const std::span<std::uint8_t> bytes = buffer.bytes();
+  const std::int64_t size = remaining;
+  std::int64_t done = 0;
+  std::size_t dots = 0;
+  const auto dots_to = [&](std::size_t count) {
+    for (; dots < count; ++dots) WriteDot();
+  };
   while (remaining > 0) {
-    const std::size_t block = static_cast<std::size_t>(
-        std::min<std::int64_t>(remaining, static_cast<std::int64_t>(kCopyBlock)));
-    // One block read and written, as the host can do it best: inside the
-    // kernel, or through the buffer.
+    const auto chunk = static_cast<std::size_t>(
+        std::min<std::int64_t>(remaining, static_cast<std::int64_t>(kCopyChunk)));
+    // Read and written as the host can do it best: inside the kernel, or
+    // through the buffer.
     std::size_t moved = 0;
     const IoWatch watch;
-    const int copied = destination.CopyFrom(source, bytes.first(block), moved);
-    const bool ok = copied == pc::kDosOk && moved == block;
-    remaining -= static_cast<std::int64_t>(block);
-    WriteDot();
+    const int copied = destination.CopyFrom(source, chunk, bytes, moved);
+    const bool ok = copied == pc::kDosOk && moved == chunk;
+    remaining -= static_cast<std::int64_t>(chunk);
+    done += static_cast<std::int64_t>(moved);
     if (!ok) {
+      dots_to(std::min(BlockCount(done + 1), BlockCount(size)));
       // A read that failed is the source's; any other failure, the
       // destination's. No failure but fewer bytes: the source got shorter.
       if (copied == pc::kDosOk)
@@ -132,9 +155,11 @@ std::uint8_t CopyOneFile(const ShortString& source_name, const ShortString& dest
       watch.Check(copied, copied == pc::kDosDiskReadError ? source_name : destination_path);
       return EndCopy(destination, source, kCopyBlockFailed);
     }
+    dots_to(remaining > 0 ? static_cast<std::size_t>(done / static_cast<std::int64_t>(kCopyBlock))
+                          : BlockCount(size));
   }
   // The disk starts on this file while the next one is copied.
-  destination.StartFlush();
+  run.write_behind.StartFlush(destination);
   return EndCopy(destination, source, kCopied);
 }
 
@@ -176,6 +201,7 @@ std::uint8_t RunInstallation() {
     if (const auto dir = pc::Joined(UserDir(), sub)) pc::MakeDirectory(*dir);
 
   const int count = InstallExamples() == 1 ? kInstallFileCount : kBaseFileCount;
+  CopyRun copies;
   for (int row = 1; row <= count; ++row) {
     const ShortString& name = InstallFileTable[static_cast<std::size_t>(row - 1)];
     if (row == kFirstUserFile) target = UserDir();
@@ -193,7 +219,7 @@ std::uint8_t RunInstallation() {
     SetPaper(5);
     pc::ConsoleWrite(Spaces(6) + name + " "_cp);
     const auto destination = pc::Joined(target, "\\"_cp + name);
-    if (!destination || CopyOneFile(name, *destination) != kCopied) return Fail(window);
+    if (!destination || CopyOneFile(name, *destination, copies) != kCopied) return Fail(window);
     pc::ConsoleWriteLn();
   }
 

@@ -6,10 +6,14 @@
 // the run; a failure is shown in a red box first.
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 
 #include "platform/cp866.h"
+#include "platform/dos/files.h"
+#include "platform/dos/write_behind.h"
 
 namespace installer {
 
@@ -19,7 +23,10 @@ inline constexpr int kInstallFileCount = 38;
 inline constexpr int kBaseFileCount = 21;         // without the example tests
 inline constexpr int kFirstUserFile = 19;         // from here into the user's directory
 inline constexpr int kFirstDataBaseFile = 22;     // from here into its "DataBase"
-inline constexpr std::size_t kCopyBlock = 65535;  // bytes per read and write
+inline constexpr std::size_t kCopyBlock = 65535;  // bytes per dot, and of the copy buffer
+// Bytes asked of the host at a time: whole pages, so that the kernel copies
+// page by page, and many blocks for each call.
+inline constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
 
 // Row r (1..38) is entry r - 1.
 extern const std::array<ShortString, kInstallFileCount> InstallFileTable;
@@ -42,6 +49,15 @@ std::uint8_t RunInstallation();
 // A destination that is the source itself is left as it is and counts as
 // copied, with its dots.
 std::uint8_t CopyOneFile(const ShortString& source, const ShortString& destination);
+// What the copies of one run share: the process's umask, read once, and the
+// writer that starts each copied file out to the disk while the next one is
+// copied (its end waits for the last).
+struct CopyRun {
+  mode_t umask = pc::ProcessUmask();
+  pc::WriteBehind write_behind;
+};
+// The same as one of a run of copies.
+std::uint8_t CopyOneFile(const ShortString& source, const ShortString& destination, CopyRun& run);
 // Makes each directory along the path, the whole path last; failures are
 // ignored.
 void MakePath(const ShortString& path);

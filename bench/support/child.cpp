@@ -146,6 +146,13 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+double Quantile(std::vector<double> values, double q) {
+  if (values.empty()) return -1;
+  std::sort(values.begin(), values.end());
+  const double at = q * static_cast<double>(values.size() - 1) + 0.5;
+  return values[std::min(values.size() - 1, static_cast<std::size_t>(std::max(at, 0.0)))];
+}
+
 ScratchRoot::ScratchRoot(const std::string& prefix) {
   std::string name = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
   if (mkdtemp(name.data()) == nullptr)

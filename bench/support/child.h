@@ -57,6 +57,9 @@ std::string ShellQuoted(const std::filesystem::path& p);
 std::uintmax_t FreeBytes(const std::filesystem::path& p);
 // The median of the values (the upper one of an even count); -1 for none.
 double Median(std::vector<double> values);
+// The value a fraction q (0..1) of the way through the sorted values
+// (nearest rank: 0.25 and 0.75 give the quartiles); -1 for none.
+double Quantile(std::vector<double> values, double q);
 
 // A fresh directory under the temporary directory, removed with everything
 // in it at the end.

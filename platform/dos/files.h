@@ -37,6 +37,8 @@
 // (IOResult): 0 success, else one of DosResult. Nothing ever prompts.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -136,6 +138,11 @@ class RecordFile {
   // writing at record 0. 150 in a write-protected directory, 5 over a
   // read-only file or a directory, 3 when its directory is missing.
   int Create(const ShortString& dos_path);
+  // Creates as Create does, but never over the file `keep`: when the path
+  // names it (however written, through a link or as a hard link of it),
+  // nothing is opened, emptied or logged, and the result is 80. For a copy
+  // whose destination may be its own source.
+  int CreateUnless(const ShortString& dos_path, const FileIdentity& keep);
   // Creates the file only when its name is free, never emptying anything:
   // 80 when the name is taken (a file, a directory, a link, also one that
   // another process made a moment ago), else as Create.
@@ -181,6 +188,12 @@ class RecordFile {
   // by a failure is cut off again), a failed read through buffer as Read's
   // (100).
   int CopyFrom(RecordFile& source, std::span<std::uint8_t> buffer, std::size_t& records_copied);
+  // The same for up to `records` records, however many the buffer holds:
+  // inside the kernel in one go where the host can, else through the buffer
+  // a buffer-full at a time. Fewer than asked when the source ends (not an
+  // error); a failure ends it, with the records copied before it counted.
+  int CopyFrom(RecordFile& source, std::size_t records, std::span<std::uint8_t> buffer,
+               std::size_t& records_copied);
   // Asks the host to start writing what was written out to stable storage
   // without waiting, so that a later Flush (or a sync after the run) waits
   // less. A hint only: it makes nothing durable and never fails.
@@ -216,8 +229,12 @@ class RecordFile {
   // write, less the process's umask: what cp does, but a copy of a
   // read-only file stays writable by its owner.
   int SetPermissionsOf(const RecordFile& source);
+  // The same with the umask given, as ProcessUmask read it once for many
+  // copies.
+  int SetPermissionsOf(const RecordFile& source, mode_t umask);
 
   std::size_t RecordSize() const { return record_size_; }
+  friend class WriteBehind;  // a second descriptor, for its own thread
   std::optional<FileIdentity> Identity() const;
   const std::filesystem::path& HostPath() const { return host_path_; }
 
@@ -286,6 +303,9 @@ class TextFile {
   int error_ = 0;  // a failure not yet returned
   std::filesystem::path host_path_;
 };
+
+// The process's umask, read without changing it (for SetPermissionsOf).
+mode_t ProcessUmask();
 
 // Deletes a file: 2 when missing, 5 for a read-only file or a directory, 150
 // in a write-protected directory.

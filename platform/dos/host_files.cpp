@@ -273,5 +273,18 @@ int CreateLogged(const ShortString& dos_path, Target& target, int& fd) {
   return r;
 }
 
+int CreateLoggedUnless(const ShortString& dos_path, const FileIdentity& keep, Target& target,
+                       int& fd) {
+  fd = -1;
+  int r = Locate(dos_path, target);
+  if (r == kDosOk && target.exists &&
+      keep == FileIdentity{static_cast<std::uint64_t>(target.st.st_dev),
+                           static_cast<std::uint64_t>(target.st.st_ino)})
+    return kDosFileExists;
+  if (r == kDosOk) r = CreateOrEmpty(target, fd);
+  LogResult("create", target, dos_path, r);
+  return r;
+}
+
 }  // namespace dosfs
 }  // namespace pc

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/cp866.h"
+#include "platform/dos/files.h"
 
 namespace pc::dosfs {
 
@@ -113,5 +114,9 @@ void LogDos(std::string_view op, const ShortString& dos_path, int result);
 void LogResult(std::string_view op, const Target& target, const ShortString& dos_path, int result);
 // Locate and CreateOrEmpty, logged as "create".
 int CreateLogged(const ShortString& dos_path, Target& target, int& fd);
+// The same unless the path names the file `keep` (device and inode, links
+// followed): then 80, nothing opened and nothing logged.
+int CreateLoggedUnless(const ShortString& dos_path, const FileIdentity& keep, Target& target,
+                       int& fd);
 
 }  // namespace pc::dosfs

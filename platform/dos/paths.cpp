@@ -73,26 +73,36 @@ struct DirCloser {
   void operator()(DIR* d) const { ::closedir(d); }
 };
 
-// The host name in dir of the DOS name: the spelling typed when it exists,
-// else the smallest host name equal to it without regard to case (directory
-// order is arbitrary, this keeps the choice stable); nullopt when none.
-std::optional<std::string> FindEntry(const fs::path& dir, const ShortString& dos_name) {
-  std::string typed = dos_name.ToUtf8();
-  const fs::path where = dir.empty() ? fs::path(".") : dir;
+// An entry of a directory: its host name and, when it was found under the
+// spelling typed, what lstat told of it.
+struct Entry {
+  std::string name;
+  bool stated = false;
   struct stat st {};
-  if (::lstat((where / typed).c_str(), &st) == 0) return typed;
+};
+
+// The entry in dir of the DOS name: the spelling typed when it exists, else
+// the smallest host name equal to it without regard to case (directory order
+// is arbitrary, this keeps the choice stable); nullopt when none.
+std::optional<Entry> FindEntry(const fs::path& dir, const ShortString& dos_name) {
+  Entry typed{dos_name.ToUtf8()};
+  const fs::path where = dir.empty() ? fs::path(".") : dir;
+  if (::lstat((where / typed.name).c_str(), &typed.st) == 0) {
+    typed.stated = true;
+    return typed;
+  }
 
   std::string key;
   for (std::uint8_t c : dos_name) key += static_cast<char>(UpperCp866(c));
   std::unique_ptr<DIR, DirCloser> d(::opendir(where.c_str()));
   if (!d) return std::nullopt;
-  std::optional<std::string> best;
+  std::optional<Entry> best;
   while (const dirent* e = ::readdir(d.get())) {
     std::string_view host_name(e->d_name);
     if (host_name == "." || host_name == "..") continue;
     auto host_key = HostNameKey(host_name);
     if (!host_key || *host_key != key) continue;
-    if (!best || host_name < *best) best = std::string(host_name);
+    if (!best || host_name < best->name) best = Entry{std::string(host_name)};
   }
   return best;
 }
@@ -154,47 +164,75 @@ int Locate(const ShortString& dos_path, Target& target) {
   }
 
   std::vector<std::string> host_names;
-  auto current = [&] {
-    fs::path dir = base;
+  fs::path dir = base;  // base with host_names below it
+  const auto went_up = [&] {
+    host_names.pop_back();
+    dir = base;
     for (const auto& n : host_names) dir /= n;
-    return dir;
   };
+  // What the look-up of the last name told: nothing (it was "." or ".."), that
+  // it is not there, or its entry.
+  bool missing = false;
+  std::optional<Entry> final_entry;
   for (std::size_t k = 0; k < names.size(); ++k) {
     const ShortString& name = names[k];
     const bool last = k + 1 == names.size();
     if (name.bytes() == ".") continue;
     if (name.bytes() == "..") {
       if (!host_names.empty() && host_names.back() != "..") {
-        host_names.pop_back();
+        went_up();
       } else if (on_drive) {
         return kDosPathNotFound;  // above the drive's root
       } else if (base.empty()) {
         host_names.emplace_back("..");
+        dir /= "..";
       }  // the host's root is its own parent
       continue;
     }
     for (std::uint8_t c : name)
       if (IsBadNameByte(c)) return kDosPathNotFound;
-    auto found = FindEntry(current(), name);
+    auto found = FindEntry(dir, name);
     if (!found) {
       if (!last) return kDosPathNotFound;
       host_names.push_back(name.ToUtf8());  // a new name, as typed
+      dir /= host_names.back();
+      missing = true;
       break;
     }
-    host_names.push_back(*found);
-    if (!last) {
+    host_names.push_back(found->name);
+    dir /= found->name;
+    if (last) {
+      final_entry = std::move(found);
+    } else if (!found->stated || !S_ISDIR(found->st.st_mode)) {
+      // A directory seen by lstat is one; a link, or a name found in the
+      // listing, is followed to see.
       struct stat st {};
-      if (::stat(current().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
+      if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
     }
   }
 
-  target.host = current();
+  target.host = dir;
   if (target.host.empty()) target.host = ".";
   target.parent = target.host.parent_path();
   if (target.parent.empty()) target.parent = ".";
-  target.exists = ::stat(target.host.c_str(), &target.st) == 0;
-  struct stat own {};
-  target.link = ::lstat(target.host.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+  if (missing) {
+    // Not there a moment ago, under any spelling.
+    target.exists = false;
+    target.link = false;
+  } else if (final_entry && final_entry->stated && !S_ISLNK(final_entry->st.st_mode)) {
+    // What lstat saw of a name that is no link is what stat would see.
+    target.exists = true;
+    target.st = final_entry->st;
+    target.link = false;
+  } else {
+    target.exists = ::stat(target.host.c_str(), &target.st) == 0;
+    if (final_entry && final_entry->stated) {
+      target.link = true;
+    } else {
+      struct stat own {};
+      target.link = ::lstat(target.host.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+    }
+  }
   return kDosOk;
 }
 
@@ -211,7 +249,8 @@ std::optional<std::filesystem::path> FindFileNoCase(const std::filesystem::path&
                                                     const ShortString& name) {
   const auto found = dosfs::FindEntry(host_dir, name);
   if (!found) return std::nullopt;
-  std::filesystem::path path = (host_dir.empty() ? std::filesystem::path(".") : host_dir) / *found;
+  std::filesystem::path path =
+      (host_dir.empty() ? std::filesystem::path(".") : host_dir) / found->name;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   return path;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <utility>
@@ -109,6 +110,19 @@ int RecordFile::Create(const ShortString& dos_path) {
   dosfs::Target t;
   int fd = -1;
   if (int r = dosfs::CreateLogged(dos_path, t, fd); r != kDosOk) return r;
+  fd_ = fd;
+  write_protected_ = false;
+  append_ = false;
+  position_ = 0;
+  host_path_ = t.host;
+  return kDosOk;
+}
+
+int RecordFile::CreateUnless(const ShortString& dos_path, const FileIdentity& keep) {
+  if (IsOpen()) Close();
+  dosfs::Target t;
+  int fd = -1;
+  if (int r = dosfs::CreateLoggedUnless(dos_path, keep, t, fd); r != kDosOk) return r;
   fd_ = fd;
   write_protected_ = false;
   append_ = false;
@@ -232,11 +246,17 @@ void RecordFile::CutPartialRecord(std::int64_t end, std::size_t partial) {
 
 int RecordFile::CopyFrom(RecordFile& source, std::span<std::uint8_t> buffer,
                          std::size_t& records_copied) {
+  return CopyFrom(source, buffer.size() / record_size_, buffer, records_copied);
+}
+
+int RecordFile::CopyFrom(RecordFile& source, std::size_t records, std::span<std::uint8_t> buffer,
+                         std::size_t& records_copied) {
   records_copied = 0;
   if (!IsOpen() || !source.IsOpen()) return kDosFileNotOpen;
   if (source.record_size_ != record_size_) return kDosAccessDenied;
   if (write_protected_) return kDosWriteProtected;
-  const std::size_t want = buffer.size() - buffer.size() % record_size_;
+  if (records > std::numeric_limits<std::size_t>::max() / record_size_) return kDosSeekError;
+  const std::size_t want = records * record_size_;
   std::size_t bytes = 0;
   bool declined = false;
   int r = dosfs::CopyInKernel(source.fd_, source.position_, fd_, position_, want, bytes, declined);
@@ -249,14 +269,22 @@ int RecordFile::CopyFrom(RecordFile& source, std::span<std::uint8_t> buffer,
   position_ += static_cast<std::int64_t>(whole);
   if (dosfs::Logging()) dosfs::Log("copy", host_path_, r, records_copied);
   if (r != kDosOk || !declined) return r;
-  // The rest through the buffer, from the last whole record on.
-  std::size_t read = 0, written = 0;
-  r = source.Read(buffer.first(want - whole), read);
-  if (read > 0) {
-    const int w = Write(std::span<const std::uint8_t>(buffer).first(read * record_size_), written);
-    if (r == kDosOk) r = w;
+  // The rest through the buffer, from the last whole record on, until the
+  // source gives fewer than a buffer-full.
+  const std::size_t piece = buffer.size() - buffer.size() % record_size_;
+  for (std::size_t left = want - whole; left > 0 && piece > 0;) {
+    const std::size_t ask = std::min(left, piece);
+    std::size_t read = 0, written = 0;
+    r = source.Read(buffer.first(ask), read);
+    if (read > 0) {
+      const int w =
+          Write(std::span<const std::uint8_t>(buffer).first(read * record_size_), written);
+      if (r == kDosOk) r = w;
+    }
+    records_copied += written;
+    if (r != kDosOk || read * record_size_ < ask) break;
+    left -= ask;
   }
-  records_copied += written;
   return r;
 }
 

@@ -12,11 +12,10 @@
 #include "platform/dos/host_files.h"
 
 namespace pc {
-namespace {
 
-// The process's umask, read without changing it (the kernel reports it since
-// Linux 4.7); elsewhere set and put back at once.
-mode_t CurrentUmask() {
+// Read without changing it (the kernel reports it since Linux 4.7);
+// elsewhere set and put back at once.
+mode_t ProcessUmask() {
   if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
     char line[256];
     unsigned mask = 0;
@@ -30,6 +29,8 @@ mode_t CurrentUmask() {
   ::umask(mask);
   return mask;
 }
+
+namespace {
 
 // Closes a descriptor on every way out.
 struct FdCloser {
@@ -116,12 +117,17 @@ int RecordFile::DeleteOpened(const ShortString& dos_path) {
 
 int RecordFile::SetPermissionsOf(const RecordFile& source) {
   if (!IsOpen() || !source.IsOpen()) return kDosFileNotOpen;
+  return SetPermissionsOf(source, ProcessUmask());
+}
+
+int RecordFile::SetPermissionsOf(const RecordFile& source, mode_t umask) {
+  if (!IsOpen() || !source.IsOpen()) return kDosFileNotOpen;
   struct stat st {};
   if (::fstat(source.fd_, &st) != 0)
     return dosfs::ResultFromErrno(errno, kDosDiskReadError, kDosDiskReadError);
   // Owner write is added: a copy of a read-only source (a CD, a read-only
   // share) stays the owner's to replace in a later installation.
-  const mode_t mode = ((st.st_mode & 0777) | S_IWUSR) & ~CurrentUmask();
+  const mode_t mode = ((st.st_mode & 0777) | S_IWUSR) & ~umask;
   int r = kDosOk;
   if (::fchmod(fd_, mode) != 0)
     r = dosfs::ResultFromErrno(errno, kDosAccessDenied, kDosDiskWriteError);

@@ -39,7 +39,13 @@ struct SizeCase {
 
 TEST_F(Copy, OneDotPerBlockOfUpTo65535Bytes) {
   const SizeCase cases[] = {
-      {0, ""}, {1, "."}, {65535, "."}, {65536, ".."}, {200000, "...."},
+      {0, ""},
+      {1, "."},
+      {65535, "."},
+      {65536, ".."},
+      {200000, "...."},
+      // More than one chunk of the host's copy: the dots are still the blocks'.
+      {1048577, "................."},
   };
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -102,22 +108,34 @@ TEST_F(Copy, FailuresAndWhatTheyLeave) {
   EXPECT_EQ(pc::TheProcess().heap_in_use, 0u);
 }
 
-// A full disk in the second block, made with the file size limit: the copy
-// fails there, after the dot of the block that failed.
+struct FullDiskCase {
+  std::size_t bytes, limit;  // the source's size, and where the disk is full
+  std::size_t dots;
+};
+
+// A full disk, made with the file size limit: the copy fails there, after the
+// dot of the block that failed (in the second block; on a block's edge; in
+// a later chunk of the host's copy).
 TEST_F(Copy, AFailedBlockEndsTheCopy) {
-  WriteBytes(dist / "src.bin", std::string(200000, 'q'));
-  struct rlimit old {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit limited = old;
-  limited.rlim_cur = 100000;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-  const std::uint8_t result = installer::CopyOneFile(Dos("src.bin"), Dos("..\\dst.bin"));
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, old_handler);
-  EXPECT_EQ(result, installer::kCopyBlockFailed);
-  EXPECT_EQ(Dots(), "..");
-  EXPECT_EQ(pc::TheProcess().heap_in_use, 0u);
+  const FullDiskCase cases[] = {{200000, 100000, 2}, {200000, 131070, 3}, {3000000, 2500000, 39}};
+  for (const FullDiskCase& c : cases) {
+    SCOPED_TRACE(c.limit);
+    pc::ResetMachine();
+    WriteBytes(dist / "src.bin", std::string(c.bytes, 'q'));
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = old;
+    limited.rlim_cur = c.limit;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const std::uint8_t result = installer::CopyOneFile(Dos("src.bin"), Dos("..\\dst.bin"));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(result, installer::kCopyBlockFailed);
+    EXPECT_EQ(Dots(), std::string(c.dots, '.'));
+    EXPECT_EQ(fs::file_size(root / "dst.bin"), c.limit);
+    EXPECT_EQ(pc::TheProcess().heap_in_use, 0u);
+  }
 }
 
 // The process's umask for one test, put back afterwards.
@@ -157,6 +175,12 @@ TEST_F(Copy, DestinationTakesTheSourceModeLessTheUmask) {
     EXPECT_EQ(ModeOf(root / "k.exe"), c.destination);
     EXPECT_EQ(ModeOf(dist / "Karvelo.exe"), c.source);
     EXPECT_EQ(ReadBytes(root / "k.exe"), Contents(5));
+    // The umask that a run reads once for all its copies is the one taken.
+    installer::CopyRun run;
+    run.umask = 077;
+    EXPECT_EQ(installer::CopyOneFile(Dos("Karvelo.exe"), Dos("..\\k.exe"), run),
+              installer::kCopied);
+    EXPECT_EQ(ModeOf(root / "k.exe"), c.destination & 0700);
   }
 }
 

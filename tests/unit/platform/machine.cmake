@@ -15,6 +15,7 @@ kvaliks_gtest(machine_tests
   ${CMAKE_CURRENT_LIST_DIR}/dos/sharing_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dos/removable_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dos/host_error_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dos/write_behind_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graph/ega_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graph/draw_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graph/text_test.cpp

@@ -178,6 +178,27 @@ TEST_F(DosFiles, CopyFromMovesWholeRecords) {
   EXPECT_EQ(to.CopyFrom(from, Bytes(buffer), copied), kDosAccessDenied);
 }
 
+// Asked for a count of records, the copy is not held to what the buffer
+// holds: the records asked, or up to the source's last whole record.
+TEST_F(DosFiles, CopyFromMovesTheRecordsAskedWhateverTheBuffer) {
+  WriteBytes(a_ / "src.out", Records(5) + "zz");
+  RecordFile from(kRec), to(kRec);
+  ASSERT_EQ(from.Open(Dos("a:\\src.out")), kDosOk);
+  ASSERT_EQ(to.Create(Dos("a:\\dst.out")), kDosOk);
+  std::vector<std::uint8_t> buffer(kRec);
+  std::size_t copied = 0;
+  EXPECT_EQ(to.CopyFrom(from, 3, Bytes(buffer), copied), kDosOk);
+  EXPECT_EQ(copied, 3u);
+  EXPECT_EQ(from.Position(), 3);
+  EXPECT_EQ(to.CopyFrom(from, 9, Bytes(buffer), copied), kDosOk);
+  EXPECT_EQ(copied, 2u);
+  EXPECT_EQ(to.Position(), 5);
+  EXPECT_EQ(to.CopyFrom(from, 9, Bytes(buffer), copied), kDosOk);
+  EXPECT_EQ(copied, 0u);
+  EXPECT_EQ(to.Close(), kDosOk);
+  EXPECT_EQ(ReadBytes(a_ / "dst.out"), Records(5));
+}
+
 // A full disk during a copy, made with the file size limit: the copy stops
 // at the last whole record that fitted, as a failed Write does.
 TEST_F(DosFiles, AFailedCopyEndsAtAWholeRecord) {
@@ -234,6 +255,16 @@ TEST_F(DosFiles, CopyFromAnotherFileSystem) {
     expect(to.CopyFrom(from, Bytes(buffer), copied) == kDosOk && copied == 0);
     expect(to.Close() == kDosOk);
     expect(ReadBytes(a_ / "copy.out") == Records(5));
+    // More records than the buffer holds go a buffer-full at a time, up to
+    // the count asked or the source's end.
+    RecordFile again(kRec);
+    expect(from.Seek(0) == kDosOk);
+    expect(again.Create(Dos("a:\\again.out")) == kDosOk);
+    expect(again.CopyFrom(from, 4, Bytes(buffer), copied) == kDosOk && copied == 4);
+    expect(again.CopyFrom(from, 7, Bytes(buffer), copied) == kDosOk && copied == 1);
+    expect(from.Position() == 5 && again.Position() == 5);
+    expect(again.Close() == kDosOk);
+    expect(ReadBytes(a_ / "again.out") == Records(5));
     ::_exit(0);
   }
   int status = 0;

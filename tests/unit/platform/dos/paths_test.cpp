@@ -1,5 +1,9 @@
 // DOS paths on the host: drives, host paths, separators, "." and "..", and
 // names found without regard to case.
+#include <sys/stat.h>
+
+#include <cctype>
+
 #include <gtest/gtest.h>
 
 #include "platform/dos/files.h"
@@ -137,6 +141,54 @@ TEST_F(DosPaths, NamesAreFoundWhateverTheCase) {
   }
   EXPECT_TRUE(FileExists(Dos("a:\\DataBase\\тестоут\\prohod.out")));
   EXPECT_FALSE(FileExists(Dos("a:\\DATABASE")));  // a directory is not a file
+}
+
+struct KindCase {
+  const char* name;    // host name; looked up as typed and in upper case
+  bool file;           // FileExists
+  bool identified;     // IdentityOf finds the file or directory it leads to
+  int refusing_links;  // Open with FinalLink::kRefuse
+  bool as_directory;   // "name\\x" resolves
+};
+
+// Whatever the entry (a file, a directory, a link to either, a link to
+// nothing, no entry at all) and whether its spelling is found as typed or in
+// the directory's listing, a name is seen as the same thing.
+TEST_F(DosPaths, AnEntryIsSeenAlikeUnderEverySpelling) {
+  fs::create_directories(root_ / "dir");
+  WriteBytes(root_ / "file", "x");
+  WriteBytes(root_ / "dir" / "x", "y");
+  fs::create_symlink(root_ / "file", root_ / "tofile");
+  fs::create_directory_symlink(root_ / "dir", root_ / "todir");
+  fs::create_symlink(root_ / "nowhere", root_ / "dangling");
+  const KindCase cases[] = {
+      {"file", true, true, kDosOk, false},
+      {"dir", false, true, kDosAccessDenied, true},
+      {"tofile", true, true, kDosAccessDenied, false},
+      {"todir", false, true, kDosAccessDenied, true},
+      {"dangling", false, false, kDosAccessDenied, false},
+      {"none", false, false, kDosFileNotFound, false},
+  };
+  for (const KindCase& c : cases) {
+    std::string upper = c.name;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (const std::string& spelling : {std::string(c.name), upper}) {
+      SCOPED_TRACE(spelling);
+      EXPECT_EQ(FileExists(Dos(spelling)), c.file);
+      const auto identity = IdentityOf(Dos(spelling));
+      EXPECT_EQ(identity.has_value(), c.identified);
+      if (identity) {
+        struct stat st {};
+        ASSERT_EQ(::stat((root_ / c.name).c_str(), &st), 0);
+        EXPECT_EQ(identity->inode, static_cast<std::uint64_t>(st.st_ino));
+      }
+      RecordFile f(1);
+      EXPECT_EQ(f.Open(Dos(spelling), FinalLink::kRefuse), c.refusing_links);
+      f.Close();
+      fs::path host;
+      EXPECT_EQ(ResolveDosPath(Dos(spelling + "\\x"), host) == kDosOk, c.as_directory);
+    }
+  }
 }
 
 TEST_F(DosPaths, NewNamesAreCreatedAsTyped) {

@@ -134,7 +134,13 @@ TEST_F(DosSharing, CopyTakesThePermissionBitsLessTheUmask) {
     struct stat st {};
     ASSERT_EQ(::stat((root_ / "dst").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, c.copy);
+    // A umask given (read once for many copies) is taken in place of the
+    // process's.
+    EXPECT_EQ(dst.SetPermissionsOf(src, 077), kDosOk);
+    ASSERT_EQ(::stat((root_ / "dst").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.copy & 0700);
   }
+  EXPECT_EQ(ProcessUmask(), 027u);
   ::umask(old_mask);
 }
 
@@ -186,6 +192,43 @@ TEST_F(DosAppending, CreateNewTakesOnlyAFreeName) {
   RecordFile file(4);
   ASSERT_EQ(file.CreateNew(Dos("free")), kDosOk);
   EXPECT_EQ(fs::file_size(root_ / "free"), 0u);
+}
+
+// Creating unless the name is a given file: every name of that file is left
+// as it is (and nothing is logged); any other name is created as by Create.
+TEST_F(DosAppending, CreateUnlessLeavesTheFileKept) {
+  WriteBytes(root_ / "Kept", "records");
+  WriteBytes(root_ / "other", "old");
+  fs::create_directory(root_ / "dir");
+  fs::create_hard_link(root_ / "Kept", root_ / "hard");
+  fs::create_symlink(root_ / "Kept", root_ / "link");
+  RecordFile kept(4);
+  ASSERT_EQ(kept.OpenToRead(Dos("Kept")), kDosOk);
+  const FileIdentity keep = *kept.Identity();
+  for (const char* name : {"Kept", "KEPT", "dir\\..\\kept", "hard", "link"}) {
+    SCOPED_TRACE(name);
+    std::vector<std::string> log;
+    SetFileOperationLog(&log);
+    RecordFile file(4);
+    EXPECT_EQ(file.CreateUnless(Dos(name), keep), kDosFileExists);
+    SetFileOperationLog(nullptr);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_TRUE(log.empty());
+  }
+  EXPECT_EQ(ReadBytes(root_ / "Kept"), "records");
+  for (const char* name : {"other", "new"}) {
+    SCOPED_TRACE(name);
+    std::vector<std::string> log;
+    SetFileOperationLog(&log);
+    RecordFile file(4);
+    EXPECT_EQ(file.CreateUnless(Dos(name), keep), kDosOk);
+    SetFileOperationLog(nullptr);
+    EXPECT_TRUE(file.IsOpen());
+    EXPECT_EQ(log, std::vector<std::string>{"create " + std::string(name)});
+    EXPECT_EQ(fs::file_size(root_ / name), 0u);
+  }
+  RecordFile file(4);
+  EXPECT_EQ(file.CreateUnless(Dos("dir"), keep), kDosAccessDenied);
 }
 
 std::span<const std::uint8_t> Bytes(std::string_view s) {
