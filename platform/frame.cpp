@@ -34,7 +34,15 @@ constexpr int kBytesPerPageLine = 80;
 
 PageImage PlanarPage::Read() const {
   PageImage image;
-  if (width <= 0 || height <= 0) return image;
+  ReadInto(image);
+  return image;
+}
+
+void PlanarPage::ReadInto(PageImage& image) const {
+  image.width = 0;
+  image.height = 0;
+  image.pixels.clear();
+  if (width <= 0 || height <= 0) return;
   image.width = width;
   image.height = height;
   image.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
@@ -53,7 +61,6 @@ PageImage PlanarPage::Read() const {
                   &eight, sizeof eight);
     }
   }
-  return image;
 }
 
 DisplayFrame FrameOf(const Hardware& m) {

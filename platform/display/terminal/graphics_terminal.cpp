@@ -63,7 +63,8 @@ class TerminalGraphics final : public GraphicsScreen {
     return presenter_.UntilReady(now);
   }
   std::string Frame(const DisplayFrame& frame, Clock::time_point now) override {
-    return presenter_.Frame(frame.page.Read(), frame.palette, frame.page_generation, now);
+    frame.page.ReadInto(page_);
+    return presenter_.Frame(page_, frame.palette, frame.page_generation, now);
   }
   std::string LeaveBytes() override { return presenter_.LeaveBytes(); }
   std::string RestoreBytes() const override { return presenter_.RestoreBytes(); }
@@ -77,6 +78,7 @@ class TerminalGraphics final : public GraphicsScreen {
   std::optional<GraphicsKind> setting_;
   GraphicsScale scale_;
   GraphicsPresenter presenter_;
+  PageImage page_;  // the page of the last frame, its memory kept for the next
 };
 
 }  // namespace
