@@ -225,11 +225,13 @@ std::string GraphicsPresenter::Frame(const PageImage& page, const std::array<Rgb
       out = std::move(wrapped);
     }
   } else {
-    BlockPicture blocks = MakeBlockPicture(page, kPictureColumns, kPictureRows, terminal_.shapes);
+    // shown_page_ is the page of the blocks made last unless invalid_.
+    const BlockPicture& blocks = blocks_.Make(page, invalid_ ? nullptr : &shown_page_,
+                                              kPictureColumns, kPictureRows, terminal_.shapes);
     const std::array<std::uint8_t, 16> standard = StandardColours(palette);
     const bool whole = invalid_ || standard != shown_standard_;
     out = BlockBytes(blocks, whole ? nullptr : &shown_blocks_, standard, terminal_.depth);
-    shown_blocks_ = std::move(blocks);
+    shown_blocks_ = blocks;
     shown_standard_ = standard;
   }
   shown_page_ = page;

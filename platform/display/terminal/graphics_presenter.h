@@ -136,6 +136,7 @@ class GraphicsPresenter {
   std::uint64_t shown_generation_ = 0;
   PageImage shown_page_;
   std::array<Rgb, 16> shown_palette_{};
+  BlockPictureMaker blocks_;
   BlockPicture shown_blocks_;
   // The sixel image: its pixels, reused, and those the terminal shows.
   std::string SixelFrame(const PageImage& page, const std::array<Rgb, 16>& palette);
