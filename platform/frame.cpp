@@ -45,20 +45,34 @@ void PlanarPage::ReadInto(PageImage& image) const {
   if (width <= 0 || height <= 0) return;
   image.width = width;
   image.height = height;
-  image.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
   const int columns = std::min(width / 8, kBytesPerPageLine);
+  const auto w = static_cast<std::size_t>(width);
+  if (columns * 8 == width)
+    image.pixels.resize(w * static_cast<std::size_t>(height));  // every pixel is written
+  else
+    image.pixels.assign(w * static_cast<std::size_t>(height), 0);
+  std::size_t shortest = planes[0].size();
+  for (const auto& plane : planes) shortest = std::min(shortest, plane.size());
   // Eight pixels at a time: each plane gives one bit of all eight.
   for (int y = 0; y < height; ++y) {
-    for (int column = 0; column < columns; ++column) {
-      const std::size_t at = offset + static_cast<std::size_t>(y) * kBytesPerPageLine +
-                             static_cast<std::size_t>(column);
+    const std::size_t line = offset + static_cast<std::size_t>(y) * kBytesPerPageLine;
+    std::uint8_t* out = image.pixels.data() + static_cast<std::size_t>(y) * w;
+    const auto n = static_cast<std::size_t>(columns);
+    if (line + n <= shortest) {
+      for (std::size_t column = 0; column < n; ++column) {
+        const std::uint64_t eight =
+            kSpreadBits[planes[0][line + column]] | kSpreadBits[planes[1][line + column]] << 1 |
+            kSpreadBits[planes[2][line + column]] << 2 | kSpreadBits[planes[3][line + column]] << 3;
+        std::memcpy(out + column * 8, &eight, sizeof eight);
+      }
+      continue;
+    }
+    for (std::size_t column = 0; column < n; ++column) {
+      const std::size_t at = line + column;
       std::uint64_t eight = 0;
       for (std::size_t k = 0; k < planes.size(); ++k)
         if (at < planes[k].size()) eight |= kSpreadBits[planes[k][at]] << k;
-      std::memcpy(image.pixels.data() +
-                      static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                      static_cast<std::size_t>(column) * 8,
-                  &eight, sizeof eight);
+      std::memcpy(out + column * 8, &eight, sizeof eight);
     }
   }
 }
