@@ -79,7 +79,7 @@ unsigned Present(const Counts& counts) {
 // lower number. Of a part of one colour the second is any it has none of.
 std::pair<std::size_t, std::size_t> FirstTwo(const Counts& counts, const Counts& total,
                                              unsigned present) {
-  if (std::popcount(present) == 1) {
+  if (present != 0 && (present & (present - 1)) == 0) {  // one colour
     const auto only = static_cast<std::size_t>(std::countr_zero(present));
     return {only, (only + 1) % kColours};
   }
