@@ -426,14 +426,16 @@ const BlockPicture& BlockPictureMaker::Make(const PageImage& page, const PageIma
     return Rect{xs_[uc], xs_[uc + 1], ys_[ur], ys_[ur + 1]};
   };
   auto index = [&](int c, int r) { return static_cast<std::size_t>(r * columns + c); };
-  // The cells whose pixels changed, and their counts anew.
+  // Row by row of cells, while its pixels are at hand: the cells whose
+  // pixels changed and their counts anew, then the row above made, whose
+  // neighbours are all counted by then.
   changed_.assign(cells, again ? 0 : 1);
-  if (again) {
-    // By row of cells: the bits of each pixel column that differ on any of
-    // its lines, then a cell changed where its columns have any.
-    const auto width = static_cast<std::size_t>(page.width);
-    diff_.resize(width);
-    for (int r = 0; r < rows; ++r) {
+  near_.assign(cells, 0);  // the cell or one of its eight neighbours changed
+  const auto width = static_cast<std::size_t>(page.width);
+  diff_.resize(width);
+  auto count_row = [&](int r) {
+    if (again) {
+      // The bits of each pixel column that differ on any of the row's lines.
       std::fill(diff_.begin(), diff_.end(), std::uint8_t{0});
       std::uint8_t* diff = diff_.data();
       for (int y = ys_[static_cast<std::size_t>(r)]; y < ys_[static_cast<std::size_t>(r) + 1];
@@ -447,10 +449,6 @@ const BlockPicture& BlockPictureMaker::Make(const PageImage& page, const PageIma
         changed_[index(c, r)] = !AllZero(diff + x0, x1 - x0);
       }
     }
-  }
-  // Near: the cell or one of its eight neighbours changed.
-  near_.assign(cells, 0);
-  for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c) {
       if (!changed_[index(c, r)]) continue;
       const Rect& cell = rect(c, r);
@@ -461,11 +459,12 @@ const BlockPicture& BlockPictureMaker::Make(const PageImage& page, const PageIma
         for (int cc = std::max(0, c - 1); cc <= std::min(columns - 1, c + 1); ++cc)
           near_[index(cc, rr)] = 1;
     }
+  };
   // A cell of one colour shows it whatever lies around; one of more looks at
   // the pixels beside it and the counts of the cells around: it is made
   // again when it or a cell around it changed.
   const Totals totals(totals_, columns, rows);
-  for (int r = 0; r < rows; ++r)
+  auto make_row = [&](int r) {
     for (int c = 0; c < columns; ++c) {
       const std::size_t i = index(c, r);
       if (!changed_[i] && (!near_[i] || only_[i] != kMixed)) continue;
@@ -477,6 +476,12 @@ const BlockPicture& BlockPictureMaker::Make(const PageImage& page, const PageIma
       CellPixels cell = CountCell(page, totals_[i], rect(c, r));
       out = MakeCell(page, cell, shapes, totals, c, r);
     }
+  };
+  for (int r = 0; r < rows; ++r) {
+    count_row(r);
+    if (r > 0) make_row(r - 1);
+  }
+  make_row(rows - 1);
   return picture_;
 }
 
