@@ -210,10 +210,17 @@ TEST(BlockPages, OtherSizesGiveCellsOfTheirColours) {
     const BlockPicture pic = MakeBlockPicture(page, 80, 25, BlockShapes::kQuadrants);
     ASSERT_EQ(pic.cells.size(), 2000u);
     int lit = 0;
-    for (const BlockCell& c : pic.cells) {
-      EXPECT_TRUE(c.fg == kBlue || c.fg == kWhite || (c.fg == kBlack && c.bg == kBlack)) << w;
-      lit += c.mask != 0 && c.fg == kWhite;
-    }
+    for (int row = 0; row < 25; ++row)
+      for (int column = 0; column < 80; ++column) {
+        const BlockCell& c = pic.At(column, row);
+        if (column * w / 80 == (column + 1) * w / 80 || row * h / 25 == (row + 1) * h / 25) {
+          EXPECT_EQ(c, (BlockCell{0, kBlack, kBlack}))
+              << w << " x " << h << ": no pixel falls in " << column << "," << row;
+          continue;
+        }
+        EXPECT_TRUE(c.fg == kBlue || c.fg == kWhite) << w << " x " << h << ": " << Describe(c);
+        lit += c.mask != 0 && c.fg == kWhite;
+      }
     if (w >= 80 && h >= 25) {
       EXPECT_EQ(lit, 1) << w << " x " << h;
     }
