@@ -168,21 +168,28 @@ bool AllZero(const std::uint8_t* p, int n) {
   return true;
 }
 
-// The pixels of each colour under a cell; a line of the colour of its first
-// pixel at once, as most lines of a page are.
-Counts CountTotal(const PageImage& page, const Rect& r) {
-  Counts total{};
+// The colour of a cell that has only one, else kMixed.
+constexpr std::uint8_t kMixed = 0xFF;
+
+// The pixels of each colour under a cell into `total`, and its only colour
+// (else kMixed; black for a cell without pixels); a line of the colour of
+// its first pixel at once, as most lines of a page are.
+std::uint8_t CountTotal(const PageImage& page, const Rect& r, Counts& total) {
+  total = {};
+  if (r.x0 >= r.x1 || r.y0 >= r.y1) return 0;  // no pixel falls in it: black
   const std::size_t first = Line(page, r.y0)[r.x0] & 15u;
   const int width = r.x1 - r.x0;
+  bool only_first = true;
   for (int y = r.y0; y < r.y1; ++y) {
     const std::uint8_t* line = Line(page, y) + r.x0;
     if (AllOf(line, width, first)) {
       total[first] += width;
       continue;
     }
+    only_first = false;
     for (int x = 0; x < width; ++x) ++total[line[x] & 15u];
   }
-  return total;
+  return only_first ? static_cast<std::uint8_t>(first) : kMixed;
 }
 
 // The pixels of each colour under each cell, as the maker keeps them.
@@ -378,15 +385,6 @@ Shown ShownCell(const BlockCell& cell, const std::array<std::uint8_t, 16>& stand
   return s;
 }
 
-// The colour of a cell that has only one, else kMixed.
-constexpr std::uint8_t kMixed = 0xFF;
-
-std::uint8_t OnlyColour(const Counts& total, int pixels) {
-  for (std::size_t k = 0; k < kColours; ++k)
-    if (total[k] == pixels) return static_cast<std::uint8_t>(k);
-  return kMixed;
-}
-
 }  // namespace
 
 const BlockPicture& BlockPictureMaker::Make(const PageImage& page, const PageImage* drawn,
@@ -452,9 +450,7 @@ const BlockPicture& BlockPictureMaker::Make(const PageImage& page, const PageIma
     for (int c = 0; c < columns; ++c) {
       if (!changed_[index(c, r)]) continue;
       const Rect& cell = rect(c, r);
-      totals_[index(c, r)] = CountTotal(page, cell);
-      only_[index(c, r)] =
-          OnlyColour(totals_[index(c, r)], (cell.x1 - cell.x0) * (cell.y1 - cell.y0));
+      only_[index(c, r)] = CountTotal(page, cell, totals_[index(c, r)]);
       for (int rr = std::max(0, r - 1); rr <= std::min(rows - 1, r + 1); ++rr)
         for (int cc = std::max(0, c - 1); cc <= std::min(columns - 1, c + 1); ++cc)
           near_[index(cc, rr)] = 1;
