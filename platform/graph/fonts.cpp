@@ -1,4 +1,6 @@
 // The font table: installed stroked fonts and their files.
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -21,11 +23,24 @@ int LoadFont(InstalledFont& entry) {
   if (!path) return kGrFontNotFound;
   std::ifstream in(*path, std::ios::binary);
   if (!in) return kGrFontNotFound;
-  std::vector<std::uint8_t> bytes;
-  char c;
-  while (bytes.size() <= kMaxFontFile && in.get(c)) bytes.push_back(static_cast<std::uint8_t>(c));
+  // In one read where the file is as long as it says (a byte more asked
+  // for, to see its end); a file that grows meanwhile is read on to its end,
+  // up to one byte more than a font may have.
+  std::error_code ec;
+  const std::uintmax_t told = std::filesystem::file_size(*path, ec);
+  std::vector<std::uint8_t> bytes(
+      static_cast<std::size_t>(std::min<std::uintmax_t>(ec ? 0 : told, kMaxFontFile)) + 1);
+  std::size_t got = 0;
+  for (;;) {
+    in.read(reinterpret_cast<char*>(bytes.data() + got),
+            static_cast<std::streamsize>(bytes.size() - got));
+    got += static_cast<std::size_t>(in.gcount());
+    if (got < bytes.size() || got > kMaxFontFile) break;
+    bytes.resize(std::min(bytes.size() * 2, kMaxFontFile + 1));
+  }
   if (in.bad()) return kGrIoError;
-  if (bytes.size() > kMaxFontFile) return kGrInvalidFont;
+  if (got > kMaxFontFile) return kGrInvalidFont;
+  bytes.resize(got);
   entry.font = ParseChrFont(bytes);
   return entry.font ? kGrOk : kGrInvalidFont;
 }
