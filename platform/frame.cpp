@@ -34,12 +34,20 @@ constexpr int kBytesPerPageLine = 80;
 
 PageImage PlanarPage::Read() const {
   PageImage image;
-  if (width <= 0 || height <= 0) return image;
+  ReadInto(image);
+  return image;
+}
+
+void PlanarPage::ReadInto(PageImage& image) const {
+  image.width = 0;
+  image.height = 0;
+  image.pixels.clear();
+  if (width <= 0 || height <= 0) return;
   image.width = width;
   image.height = height;
-  image.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  // Every pixel is written (ReadRows fills what the planes' lines lack).
+  image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   ReadRows(0, height, image.pixels);
-  return image;
 }
 
 void PlanarPage::ReadRows(int first, int count, std::span<std::uint8_t> out) const {
@@ -47,21 +55,32 @@ void PlanarPage::ReadRows(int first, int count, std::span<std::uint8_t> out) con
       out.size() < static_cast<std::size_t>(count) * static_cast<std::size_t>(width))
     return;
   const int columns = std::min(width / 8, kBytesPerPageLine);
+  const auto w = static_cast<std::size_t>(width);
   // Pixels past the planes' bytes of a line (a page wider than 640) are 0.
   if (columns * 8 < width)
     std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(count) * width, 0);
+  std::size_t shortest = planes[0].size();
+  for (const auto& plane : planes) shortest = std::min(shortest, plane.size());
+  const auto n = static_cast<std::size_t>(columns);
   // Eight pixels at a time: each plane gives one bit of all eight.
   for (int y = first; y < first + count; ++y) {
-    for (int column = 0; column < columns; ++column) {
-      const std::size_t at = offset + static_cast<std::size_t>(y) * kBytesPerPageLine +
-                             static_cast<std::size_t>(column);
+    const std::size_t line = offset + static_cast<std::size_t>(y) * kBytesPerPageLine;
+    std::uint8_t* to = out.data() + static_cast<std::size_t>(y - first) * w;
+    if (line + n <= shortest) {  // the whole line within every plane
+      for (std::size_t column = 0; column < n; ++column) {
+        const std::uint64_t eight =
+            kSpreadBits[planes[0][line + column]] | kSpreadBits[planes[1][line + column]] << 1 |
+            kSpreadBits[planes[2][line + column]] << 2 | kSpreadBits[planes[3][line + column]] << 3;
+        std::memcpy(to + column * 8, &eight, sizeof eight);
+      }
+      continue;
+    }
+    for (std::size_t column = 0; column < n; ++column) {
+      const std::size_t at = line + column;
       std::uint64_t eight = 0;
       for (std::size_t k = 0; k < planes.size(); ++k)
         if (at < planes[k].size()) eight |= kSpreadBits[planes[k][at]] << k;
-      std::memcpy(out.data() +
-                      static_cast<std::size_t>(y - first) * static_cast<std::size_t>(width) +
-                      static_cast<std::size_t>(column) * 8,
-                  &eight, sizeof eight);
+      std::memcpy(to + column * 8, &eight, sizeof eight);
     }
   }
 }

@@ -55,6 +55,8 @@ struct PlanarPage {
 
   // The colour numbers of its pixels; bytes past a plane's end read 0.
   PageImage Read() const;
+  // The same into `image`, whose memory is used again.
+  void ReadInto(PageImage& image) const;
   // Those of rows [first, first + count) (within the page) into `out`,
   // count * width bytes.
   void ReadRows(int first, int count, std::span<std::uint8_t> out) const;

@@ -64,17 +64,23 @@ std::optional<StrokeFont> ParseChrFont(std::span<const std::uint8_t> file) {
   for (std::size_t i = 0; i < count; ++i) {
     StrokeGlyph& glyph = font.glyphs[first + i];
     glyph.width = f.Byte(widths_at + i);
-    std::size_t at = strokes_at + f.Word(kFontHeaderSize + 2 * i);
+    const std::size_t start = strokes_at + f.Word(kFontHeaderSize + 2 * i);
+    // Counted first, so that the strokes take one allocation.
+    std::size_t end = start, strokes = 0;
     for (;;) {
-      if (!f.Has(at, 2)) return std::nullopt;  // no end mark inside the data
-      const std::uint8_t a = f.Byte(at);
-      const std::uint8_t b = f.Byte(at + 1);
-      at += 2;
-      const unsigned op = ((a >> 7) << 1) | (b >> 7);
+      if (!f.Has(end, 2)) return std::nullopt;  // no end mark inside the data
+      const unsigned op = ((f.Byte(end) >> 7) << 1) | (f.Byte(end + 1) >> 7);
+      end += 2;
       if (op == 0) break;
       if (op == 1) continue;  // scan: not used by stroked text
-      if (glyph.strokes.size() >= kMaxStrokes) return std::nullopt;
-      glyph.strokes.push_back({op == 3, Coordinate(a), Coordinate(b)});
+      if (++strokes > kMaxStrokes) return std::nullopt;
+    }
+    glyph.strokes.reserve(strokes);
+    for (std::size_t at = start; at + 2 < end; at += 2) {
+      const std::uint8_t a = f.Byte(at);
+      const std::uint8_t b = f.Byte(at + 1);
+      const unsigned op = ((a >> 7) << 1) | (b >> 7);
+      if (op >= 2) glyph.strokes.push_back({op == 3, Coordinate(a), Coordinate(b)});
     }
   }
   return font;

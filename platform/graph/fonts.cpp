@@ -4,9 +4,10 @@
 // first stream sets up the C++ locale with all its facets, code that would
 // then stay resident for the rest of the run (0.3 MB of the installer's).
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -32,16 +33,24 @@ int LoadFont(InstalledFont& entry) {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
-  std::vector<std::uint8_t> bytes;
-  std::array<std::uint8_t, 4096> chunk{};
-  while (bytes.size() <= kMaxFontFile) {
-    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+  // In one read where the file is as long as it says (a byte more asked
+  // for, to see its end); a file that grows meanwhile is read on to its end,
+  // up to one byte more than a font may have.
+  struct stat st {};
+  const std::size_t told =
+      ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  std::vector<std::uint8_t> bytes(std::min(told, kMaxFontFile) + 1);
+  std::size_t got = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return kGrIoError;
     if (n == 0) break;
-    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + n);
+    got += static_cast<std::size_t>(n);
+    if (got > kMaxFontFile) return kGrInvalidFont;
+    if (got == bytes.size()) bytes.resize(std::min(bytes.size() * 2, kMaxFontFile + 1));
   }
-  if (bytes.size() > kMaxFontFile) return kGrInvalidFont;
+  bytes.resize(got);
   entry.font = ParseChrFont(bytes);
   return entry.font ? kGrOk : kGrInvalidFont;
 }

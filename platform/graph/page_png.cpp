@@ -22,6 +22,10 @@ bool WriteVisualPagePng(const std::string& host_path) {
   image.height = static_cast<png_uint_32>(page.height);
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = 16;
+  // Speed over size: the level that the terminal's pictures take too; a
+  // drawing's file is written in a fraction of the default's time, a few
+  // tenths larger.
+  image.flags = PNG_IMAGE_FLAG_FAST;
   const int ok =
       png_image_write_to_file(&image, host_path.c_str(), 0, page.pixels.data(), 0, colours);
   png_image_free(&image);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <tuple>
@@ -65,17 +66,38 @@ bool Joined(const PageImage& page, int x, int y) {
   return false;
 }
 
-// The two most frequent colours of a part; of two as frequent, the one the
-// cell has less of (it gathers here), then the lower number.
-std::pair<std::size_t, std::size_t> FirstTwo(const Counts& counts, const Counts& total) {
+// The colours of a part's pixels, bit k for colour k.
+unsigned Present(const Counts& counts) {
+  unsigned present = 0;
+  for (std::size_t k = 0; k < kColours; ++k)
+    if (counts[k] > 0) present |= 1u << k;
+  return present;
+}
+
+// The two most frequent colours of a part (`present`: its colours); of two
+// as frequent, the one the cell has less of (it gathers here), then the
+// lower number. Of a part of one colour the second is any it has none of.
+std::pair<std::size_t, std::size_t> FirstTwo(const Counts& counts, const Counts& total,
+                                             unsigned present) {
+  if (present != 0 && (present & (present - 1)) == 0) {  // one colour
+    const auto only = static_cast<std::size_t>(std::countr_zero(present));
+    return {only, (only + 1) % kColours};
+  }
+  if (present == 0) present = (1u << kColours) - 1;  // an empty part
   auto before = [&](std::size_t a, std::size_t b) {
     if (counts[a] != counts[b]) return counts[a] > counts[b];
     if (total[a] != total[b]) return total[a] < total[b];
     return a < b;
   };
-  std::size_t first = 0, second = 1;
-  if (before(1, 0)) std::swap(first, second);
-  for (std::size_t k = 2; k < kColours; ++k) {
+  auto next = [&] {
+    const auto k = static_cast<std::size_t>(std::countr_zero(present));
+    present &= present - 1;
+    return k;
+  };
+  std::size_t first = next(), second = next();
+  if (before(second, first)) std::swap(first, second);
+  while (present != 0) {
+    const std::size_t k = next();
     if (before(k, first)) {
       second = first;
       first = k;
@@ -115,36 +137,66 @@ bool Spread(const PageImage& page, const Rect& r, std::size_t colour) {
   return true;
 }
 
-// Pixels of each colour under each cell by part, counted in one pass.
-class Census {
- public:
-  using Parts = std::array<std::array<std::uint16_t, kColours>, 4>;
+const std::uint8_t* Line(const PageImage& page, int y) {
+  return page.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width);
+}
 
-  Census(const PageImage& page, int columns, int rows) : columns_(columns), rows_(rows) {
-    const auto cells = static_cast<std::size_t>(columns * rows);
-    parts_.resize(cells);
-    totals_.resize(cells);
-    for (int r = 0; r < rows; ++r) {
-      const int y0 = r * page.height / rows, y1 = (r + 1) * page.height / rows;
-      for (int y = y0; y < y1; ++y) {
-        const std::uint8_t* line =
-            page.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width);
-        const std::size_t half = y < (y0 + y1) / 2 ? 0 : 2;
-        for (int c = 0; c < columns; ++c) {
-          Parts& cell = parts_[static_cast<std::size_t>(r * columns + c)];
-          const int x0 = c * page.width / columns, x1 = (c + 1) * page.width / columns;
-          const int xm = (x0 + x1) / 2;
-          for (int x = x0; x < xm; ++x) ++cell[half][line[x] & 15u];
-          for (int x = xm; x < x1; ++x) ++cell[half + 1][line[x] & 15u];
-        }
-      }
-    }
-    for (std::size_t i = 0; i < cells; ++i)
-      for (const auto& part : parts_[i])
-        for (std::size_t k = 0; k < kColours; ++k) totals_[i][k] += part[k];
+// Whether all of p[0, n) are of `colour`: eight at a time.
+bool AllOf(const std::uint8_t* p, int n, std::size_t colour) {
+  const std::uint64_t want = 0x0101010101010101u * colour;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, p + i, sizeof eight);
+    if ((eight & 0x0F0F0F0F0F0F0F0Fu) != want) return false;
   }
-  const Parts& PartsOf(int column, int row) const { return parts_[Index(column, row)]; }
-  const Counts& Of(int column, int row) const { return totals_[Index(column, row)]; }
+  for (; i < n; ++i)
+    if ((p[i] & 15u) != colour) return false;
+  return true;
+}
+
+// Whether p[0, n) are all 0: eight at a time.
+bool AllZero(const std::uint8_t* p, int n) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, p + i, sizeof eight);
+    if (eight != 0) return false;
+  }
+  for (; i < n; ++i)
+    if (p[i] != 0) return false;
+  return true;
+}
+
+// The colour of a cell that has only one, else kMixed.
+constexpr std::uint8_t kMixed = 0xFF;
+
+// The pixels of each colour under a cell into `total`, and its only colour
+// (else kMixed; black for a cell without pixels); a line of the colour of
+// its first pixel at once, as most lines of a page are.
+std::uint8_t CountTotal(const PageImage& page, const Rect& r, Counts& total) {
+  total = {};
+  if (r.x0 >= r.x1 || r.y0 >= r.y1) return 0;  // no pixel falls in it: black
+  const std::size_t first = Line(page, r.y0)[r.x0] & 15u;
+  const int width = r.x1 - r.x0;
+  bool only_first = true;
+  for (int y = r.y0; y < r.y1; ++y) {
+    const std::uint8_t* line = Line(page, y) + r.x0;
+    if (AllOf(line, width, first)) {
+      total[first] += width;
+      continue;
+    }
+    only_first = false;
+    for (int x = 0; x < width; ++x) ++total[line[x] & 15u];
+  }
+  return only_first ? static_cast<std::uint8_t>(first) : kMixed;
+}
+
+// The pixels of each colour under each cell, as the maker keeps them.
+class Totals {
+ public:
+  Totals(std::span<const Counts> totals, int columns, int rows)
+      : totals_(totals), columns_(columns), rows_(rows) {}
   // Pixels of `colour` under the cell and its eight neighbours.
   int Around(int column, int row, std::size_t colour) const {
     int n = 0;
@@ -158,44 +210,49 @@ class Census {
   std::size_t Index(int column, int row) const {
     return static_cast<std::size_t>(row * columns_ + column);
   }
+  std::span<const Counts> totals_;
   int columns_, rows_;
-  std::vector<Parts> parts_;
-  std::vector<Counts> totals_;
 };
 
-// A cell's counts; the joined pixels only of the colours that cover at most
-// a quarter of it (no other colour is asked about).
-CellPixels CountCell(const PageImage& page, const Census& census, int column, int row, int x0,
-                     int x1, int y0, int y1) {
+// A cell's counts by part; the joined pixels only of the colours that cover
+// at most a quarter of it (no other colour is asked about).
+CellPixels CountCell(const PageImage& page, const Counts& total, const Rect& r) {
   CellPixels cell;
-  cell.total = census.Of(column, row);
-  const Census::Parts& parts = census.PartsOf(column, row);
-  for (std::size_t p = 0; p < 4; ++p)
-    for (std::size_t k = 0; k < kColours; ++k) cell.all[p][k] = parts[p][k];
-  cell.pixels = (x1 - x0) * (y1 - y0);
-  const int xm = (x0 + x1) / 2, ym = (y0 + y1) / 2;
-  cell.rect = {Rect{x0, xm, y0, ym}, Rect{xm, x1, y0, ym}, Rect{x0, xm, ym, y1},
-               Rect{xm, x1, ym, y1}};
+  cell.total = total;
+  cell.pixels = (r.x1 - r.x0) * (r.y1 - r.y0);
+  const int xm = (r.x0 + r.x1) / 2, ym = (r.y0 + r.y1) / 2;
+  cell.rect = {Rect{r.x0, xm, r.y0, ym}, Rect{xm, r.x1, r.y0, ym}, Rect{r.x0, xm, ym, r.y1},
+               Rect{xm, r.x1, ym, r.y1}};
   for (std::size_t p = 0; p < 4; ++p)
     cell.area[p] = (cell.rect[p].x1 - cell.rect[p].x0) * (cell.rect[p].y1 - cell.rect[p].y0);
   unsigned few = 0;  // bit k: colour k covers at most a quarter of the cell
   for (std::size_t k = 0; k < kColours; ++k)
     if (cell.total[k] > 0 && cell.total[k] * 4 <= cell.pixels) few |= 1u << k;
-  if (few == 0) return cell;
-  for (int y = y0; y < y1; ++y) {
-    const std::uint8_t* line =
-        page.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width);
-    for (int x = x0; x < x1; ++x) {
+  // A line of the cell's most frequent colour at once, unless the joined
+  // pixels of that colour are counted.
+  const auto usual =
+      static_cast<std::size_t>(std::max_element(total.begin(), total.end()) - total.begin());
+  const bool skip_usual = ((few >> usual) & 1u) == 0;
+  for (int y = r.y0; y < r.y1; ++y) {
+    const std::uint8_t* line = Line(page, y);
+    const std::size_t half = y < ym ? 0u : 2u;
+    if (skip_usual && AllOf(line + r.x0, r.x1 - r.x0, usual)) {
+      cell.all[half][usual] += xm - r.x0;
+      cell.all[half + 1][usual] += r.x1 - xm;
+      continue;
+    }
+    for (int x = r.x0; x < r.x1; ++x) {
       const unsigned c = line[x] & 15u;
-      if ((few >> c) & 1u && Joined(page, x, y))
-        ++cell.joined[(y < ym ? 0u : 2u) + (x < xm ? 0u : 1u)][c];
+      const std::size_t part = half + (x < xm ? 0u : 1u);
+      ++cell.all[part][c];
+      if ((few >> c) & 1u && Joined(page, x, y)) ++cell.joined[part][c];
     }
   }
   return cell;
 }
 
 BlockCell MakeCell(const PageImage& page, CellPixels& cell, BlockShapes shapes,
-                   const Census& census, int column, int row) {
+                   const Totals& totals, int column, int row) {
   if (shapes == BlockShapes::kHalves) {
     for (std::size_t k = 0; k < kColours; ++k) {
       cell.all[0][k] += cell.all[1][k];
@@ -214,7 +271,8 @@ BlockCell MakeCell(const PageImage& page, CellPixels& cell, BlockShapes shapes,
   std::array<Wish, 4> wish{};
   for (std::size_t p : used) {
     const Counts& n = cell.all[p];
-    const auto [first, second] = FirstTwo(n, cell.total);
+    const unsigned present = Present(n);
+    const auto [first, second] = FirstTwo(n, cell.total, present);
     wish[p].colour = first;
     if (Even(n[first], n[second], cell.area[p]) && Spread(page, cell.rect[p], first)) {
       const std::size_t low = std::min(first, second), high = std::max(first, second);
@@ -224,9 +282,10 @@ BlockCell MakeCell(const PageImage& page, CellPixels& cell, BlockShapes shapes,
       wish[p].colour = diagonal ? low : high;
     }
     int most = 0;
-    for (std::size_t k = 0; k < kColours; ++k) {
-      if (k == first || n[k] == 0 || cell.total[k] * 4 > cell.pixels) continue;
-      const bool lone = cell.total[k] <= kLoneDots && census.Around(column, row, k) <= kLoneAround;
+    for (unsigned others = present; others != 0; others &= others - 1) {
+      const auto k = static_cast<std::size_t>(std::countr_zero(others));
+      if (k == first || cell.total[k] * 4 > cell.pixels) continue;
+      const bool lone = cell.total[k] <= kLoneDots && totals.Around(column, row, k) <= kLoneAround;
       const int shown = lone ? n[k] : cell.joined[p][k];
       if (shown > most) {
         most = shown;
@@ -328,32 +387,103 @@ Shown ShownCell(const BlockCell& cell, const std::array<std::uint8_t, 16>& stand
 
 }  // namespace
 
-BlockPicture MakeBlockPicture(const PageImage& page, int columns, int rows, BlockShapes shapes) {
-  BlockPicture picture;
-  if (columns <= 0 || rows <= 0) return picture;
-  picture.columns = columns;
-  picture.rows = rows;
-  picture.cells.resize(static_cast<std::size_t>(columns * rows));
-  const auto pixels = static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height);
-  if (page.width <= 0 || page.height <= 0 || page.pixels.size() < pixels) return picture;
-  const Census census(page, columns, rows);
-  for (int r = 0; r < rows; ++r) {
-    const int y0 = r * page.height / rows, y1 = (r + 1) * page.height / rows;
+const BlockPicture& BlockPictureMaker::Make(const PageImage& page, const PageImage* drawn,
+                                            int columns, int rows, BlockShapes shapes) {
+  const auto pixels = static_cast<std::size_t>(std::max(page.width, 0)) *
+                      static_cast<std::size_t>(std::max(page.height, 0));
+  const bool readable = page.width > 0 && page.height > 0 && page.pixels.size() >= pixels;
+  const bool again = drawn != nullptr && readable && made_ && columns == picture_.columns &&
+                     rows == picture_.rows && shapes == shapes_ && page.width == width_ &&
+                     page.height == height_ && drawn->width == page.width &&
+                     drawn->height == page.height && drawn->pixels.size() >= pixels;
+  made_ = false;
+  if (columns <= 0 || rows <= 0) {
+    picture_ = {};
+    return picture_;
+  }
+  const auto cells = static_cast<std::size_t>(columns * rows);
+  if (!again) {
+    picture_.columns = columns;
+    picture_.rows = rows;
+    picture_.cells.assign(cells, {});
+    totals_.assign(cells, {});
+    only_.assign(cells, kMixed);
+  }
+  if (!readable) return picture_;
+  made_ = true;
+  shapes_ = shapes;
+  width_ = page.width;
+  height_ = page.height;
+  // Where the cells' pixels begin, and the last's end.
+  xs_.resize(static_cast<std::size_t>(columns) + 1);
+  ys_.resize(static_cast<std::size_t>(rows) + 1);
+  for (int c = 0; c <= columns; ++c) xs_[static_cast<std::size_t>(c)] = c * page.width / columns;
+  for (int r = 0; r <= rows; ++r) ys_[static_cast<std::size_t>(r)] = r * page.height / rows;
+  auto rect = [&](int c, int r) {
+    const auto uc = static_cast<std::size_t>(c), ur = static_cast<std::size_t>(r);
+    return Rect{xs_[uc], xs_[uc + 1], ys_[ur], ys_[ur + 1]};
+  };
+  auto index = [&](int c, int r) { return static_cast<std::size_t>(r * columns + c); };
+  // Row by row of cells, while its pixels are at hand: the cells whose
+  // pixels changed and their counts anew, then the row above made, whose
+  // neighbours are all counted by then.
+  changed_.assign(cells, again ? 0 : 1);
+  near_.assign(cells, 0);  // the cell or one of its eight neighbours changed
+  const auto width = static_cast<std::size_t>(page.width);
+  diff_.resize(width);
+  auto count_row = [&](int r) {
+    if (again) {
+      // The bits of each pixel column that differ on any of the row's lines.
+      std::fill(diff_.begin(), diff_.end(), std::uint8_t{0});
+      std::uint8_t* diff = diff_.data();
+      for (int y = ys_[static_cast<std::size_t>(r)]; y < ys_[static_cast<std::size_t>(r) + 1];
+           ++y) {
+        const std::uint8_t* now = Line(page, y);
+        const std::uint8_t* before = Line(*drawn, y);
+        for (std::size_t x = 0; x < width; ++x) diff[x] |= now[x] ^ before[x];
+      }
+      for (int c = 0; c < columns; ++c) {
+        const int x0 = xs_[static_cast<std::size_t>(c)], x1 = xs_[static_cast<std::size_t>(c) + 1];
+        changed_[index(c, r)] = !AllZero(diff + x0, x1 - x0);
+      }
+    }
     for (int c = 0; c < columns; ++c) {
-      const int x0 = c * page.width / columns, x1 = (c + 1) * page.width / columns;
-      const Counts& total = census.Of(c, r);
-      BlockCell& out = picture.cells[static_cast<std::size_t>(r * columns + c)];
-      const auto colour =
-          static_cast<std::uint8_t>(std::max_element(total.begin(), total.end()) - total.begin());
-      if (total[colour] == (x1 - x0) * (y1 - y0)) {
-        out = {0, colour, colour};
+      if (!changed_[index(c, r)]) continue;
+      const Rect& cell = rect(c, r);
+      only_[index(c, r)] = CountTotal(page, cell, totals_[index(c, r)]);
+      for (int rr = std::max(0, r - 1); rr <= std::min(rows - 1, r + 1); ++rr)
+        for (int cc = std::max(0, c - 1); cc <= std::min(columns - 1, c + 1); ++cc)
+          near_[index(cc, rr)] = 1;
+    }
+  };
+  // A cell of one colour shows it whatever lies around; one of more looks at
+  // the pixels beside it and the counts of the cells around: it is made
+  // again when it or a cell around it changed.
+  const Totals totals(totals_, columns, rows);
+  auto make_row = [&](int r) {
+    for (int c = 0; c < columns; ++c) {
+      const std::size_t i = index(c, r);
+      if (!changed_[i] && (!near_[i] || only_[i] != kMixed)) continue;
+      BlockCell& out = picture_.cells[i];
+      if (only_[i] != kMixed) {
+        out = {0, only_[i], only_[i]};
         continue;
       }
-      CellPixels cell = CountCell(page, census, c, r, x0, x1, y0, y1);
-      out = MakeCell(page, cell, shapes, census, c, r);
+      CellPixels cell = CountCell(page, totals_[i], rect(c, r));
+      out = MakeCell(page, cell, shapes, totals, c, r);
     }
+  };
+  for (int r = 0; r < rows; ++r) {
+    count_row(r);
+    if (r > 0) make_row(r - 1);
   }
-  return picture;
+  make_row(rows - 1);
+  return picture_;
+}
+
+BlockPicture MakeBlockPicture(const PageImage& page, int columns, int rows, BlockShapes shapes) {
+  BlockPictureMaker maker;
+  return maker.Make(page, nullptr, columns, rows, shapes);
 }
 
 char32_t BlockGlyph(std::uint8_t mask) {

@@ -73,6 +73,30 @@ struct BlockPicture {
 // The page (colour numbers 0..15) on columns x rows cells.
 BlockPicture MakeBlockPicture(const PageImage& page, int columns, int rows, BlockShapes shapes);
 
+// The same picture for page after page of an animation, at the cost of
+// what changed: it keeps the last picture and the colour counts of its
+// cells, and makes again only the cells whose pixels differ from `drawn`
+// and the cells of more than one colour around them (a cell looks at the
+// pixels beside it and at the counts of its neighbours). `drawn` is the page
+// given to the last Make, or nullptr, which makes every cell; other cells,
+// sizes or shapes than last time do too.
+class BlockPictureMaker {
+ public:
+  const BlockPicture& Make(const PageImage& page, const PageImage* drawn, int columns, int rows,
+                           BlockShapes shapes);
+
+ private:
+  BlockPicture picture_;
+  bool made_ = false;  // picture_ shows a page of width_ x height_ in shapes_
+  BlockShapes shapes_ = BlockShapes::kQuadrants;
+  int width_ = 0, height_ = 0;
+  std::vector<std::array<int, 16>> totals_;   // pixels of each colour, by cell
+  std::vector<std::uint8_t> only_;            // a cell's only colour, or 0xFF
+  std::vector<int> xs_, ys_;                  // where the cells begin, and the last ends
+  std::vector<std::uint8_t> diff_;            // by pixel column, for one Make
+  std::vector<std::uint8_t> changed_, near_;  // by cell, for one Make
+};
+
 // The character of a mask (U+2580.. block elements; a blank for 0).
 char32_t BlockGlyph(std::uint8_t mask);
 

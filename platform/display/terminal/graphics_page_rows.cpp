@@ -39,6 +39,13 @@ const std::uint8_t* PageRows::Rows(int first, int count) {
   return rows_.data();
 }
 
+void PageRows::ReadInto(PageImage& out) const {
+  if (image_ != nullptr)
+    out = *image_;
+  else
+    planes_->ReadInto(out);
+}
+
 const PageImage& PageRows::Image() {
   if (image_ != nullptr) return *image_;
   if (read_.pixels.empty()) read_ = planes_->Read();

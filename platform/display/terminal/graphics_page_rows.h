@@ -33,6 +33,8 @@ class PageRows {
   const std::uint8_t* Rows(int first, int count);
   // The whole page as an image: the image itself, or the planes read out.
   const PageImage& Image();
+  // The same into `out`, whose memory is used again.
+  void ReadInto(PageImage& out) const;
 
  private:
   const PageImage* image_ = nullptr;

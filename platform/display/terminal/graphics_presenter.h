@@ -141,7 +141,9 @@ class GraphicsPresenter {
   bool invalid_ = true;
   std::uint64_t shown_generation_ = 0;
   std::array<Rgb, 16> shown_palette_{};
+  BlockPictureMaker blocks_;
   BlockPicture shown_blocks_;
+  PageImage blocks_page_, blocks_drawn_;  // the page of this frame, of the blocks made last
   // The sixel image: the one the terminal shows, a row of the next.
   std::string SixelFrame(PageRows& page, const std::array<Rgb, 16>& palette);
   PageImage shown_;

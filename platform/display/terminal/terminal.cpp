@@ -208,10 +208,10 @@ class TerminalFrontend final : public Frontend, private PagePointer {
     if (painter_.TooSmall() || !m.graphics) {
       if (graphics_shown_) LeaveGraphics();
       painter_.Paint(m);
+      screen.Update();
     } else {
-      PaintGraphics(full);
+      PaintGraphics(full);  // the text screen behind stays as it was blanked
     }
-    screen.Update();
     session_.SetMouseReporting(input_->MouseInstalled());
     session_.SetBracketedPaste(true);
   }

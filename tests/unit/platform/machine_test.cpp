@@ -244,6 +244,44 @@ TEST_F(Platform, DisplayMemoryIsTakenAtTheFirstTouchOfAPlane) {
   EXPECT_EQ(FrameOf(m).page.Read().pixels[0], 1);
 }
 
+// A page read into the buffer of another: every pixel is the page's, those
+// past a plane's end and past the 640 pixels a line holds read 0.
+TEST(PlanarPages, APageReadIntoAnotherPagesBufferKeepsNothingOfIt) {
+  std::array<std::vector<std::uint8_t>, 4> planes;
+  for (std::size_t k = 0; k < planes.size(); ++k) planes[k].assign(80 * 3, 0);
+  planes[0][0] = 0x80;             // pixel (0, 0): colour 1
+  planes[3][80 + 79] = 0x01;       // pixel (639, 1): colour 8
+  planes[2].resize(80 * 2 + 40);   // colour 4 reads 0 from pixel (320, 2) on
+  planes[2][80 * 2 + 39] = 0xFF;   // pixels (312..319, 2)
+  planes[1].assign(80 * 3, 0xFF);  // colour 2 everywhere
+  struct Case {
+    const char* name;
+    int width, height;
+  } cases[] = {{"640 x 3", 640, 3}, {"648 x 2: eight more a line", 648, 2}, {"8 x 1", 8, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlanarPage page;
+    page.width = c.width;
+    page.height = c.height;
+    for (std::size_t k = 0; k < planes.size(); ++k) page.planes[k] = planes[k];
+    PageImage image{700, 5, std::vector<std::uint8_t>(700 * 5, 9)};
+    page.ReadInto(image);
+    ASSERT_EQ(image.width, c.width);
+    ASSERT_EQ(image.height, c.height);
+    ASSERT_EQ(image.pixels.size(), static_cast<std::size_t>(c.width * c.height));
+    auto at = [&](int x, int y) { return image.pixels[static_cast<std::size_t>(y * c.width + x)]; };
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        int want = x < 640 ? 2 : 0;
+        if (x == 0 && y == 0) want |= 1;
+        if (x == 639 && y == 1) want |= 8;
+        if (y == 2 && x >= 312 && x < 320) want |= 4;
+        ASSERT_EQ(at(x, y), want) << x << "," << y;
+      }
+    EXPECT_EQ(page.Read().pixels, image.pixels);
+  }
+}
+
 // The text page, the cursor and the driver's pointer as the machine holds
 // them; the pointer shows only while the driver is installed and shows it.
 TEST_F(Platform, FrameRecordHoldsTheTextPageCursorAndPointer) {

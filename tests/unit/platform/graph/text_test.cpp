@@ -217,6 +217,27 @@ TEST_F(StrokeTest, AMissingOrDamagedFontFallsBackToTheBuiltInFontAtTheSizeAsked)
   }
 }
 
+// A font file is read whole up to a mebibyte (what follows the font's data
+// is not looked at); a longer one is no font.
+TEST_F(StrokeTest, AFontFileOfAMebibyteIsReadOneByteLongerIsRefused) {
+  auto bytes = ReadByteVector(Dir() / "Sans.Chr");
+  bytes.resize(std::size_t{1} << 20, 0xEE);
+  WriteBytes(Dir() / "Most.Chr", bytes);
+  bytes.push_back(0xEE);
+  WriteBytes(Dir() / "Over.Chr", bytes);
+  const int sans_a = Font("Sans.Chr").glyphs['A'].width;
+  struct Case {
+    const char* what;
+    int result, width_of_a;
+  } cases[] = {{"Most", pc::kGrOk, sans_a}, {"Over", pc::kGrInvalidFont, 8 * 4}};
+  for (const Case& c : cases) {
+    const int n = pc::InstallUserFont(ShortString(c.what));
+    pc::SetTextStyle(n, pc::kHorizDir, 4);
+    EXPECT_EQ(pc::GraphResult(), c.result) << c.what;
+    EXPECT_EQ(pc::TextWidth("A"_cp), c.width_of_a) << c.what;
+  }
+}
+
 TEST_F(StrokeTest, AFontIsReadWhenFirstSelectedNotWhenInstalled) {
   const int n = pc::InstallUserFont("Late"_cp);
   CopyFont("Litt.Chr", "Late.Chr");  // appears after InstallUserFont, before the selection

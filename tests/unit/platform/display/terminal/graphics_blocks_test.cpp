@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -208,14 +210,181 @@ TEST(BlockPages, OtherSizesGiveCellsOfTheirColours) {
     const BlockPicture pic = MakeBlockPicture(page, 80, 25, BlockShapes::kQuadrants);
     ASSERT_EQ(pic.cells.size(), 2000u);
     int lit = 0;
-    for (const BlockCell& c : pic.cells) {
-      EXPECT_TRUE(c.fg == kBlue || c.fg == kWhite || (c.fg == kBlack && c.bg == kBlack)) << w;
-      lit += c.mask != 0 && c.fg == kWhite;
-    }
+    for (int row = 0; row < 25; ++row)
+      for (int column = 0; column < 80; ++column) {
+        const BlockCell& c = pic.At(column, row);
+        if (column * w / 80 == (column + 1) * w / 80 || row * h / 25 == (row + 1) * h / 25) {
+          EXPECT_EQ(c, (BlockCell{0, kBlack, kBlack}))
+              << w << " x " << h << ": no pixel falls in " << column << "," << row;
+          continue;
+        }
+        EXPECT_TRUE(c.fg == kBlue || c.fg == kWhite) << w << " x " << h << ": " << Describe(c);
+        lit += c.mask != 0 && c.fg == kWhite;
+      }
     if (w >= 80 && h >= 25) {
       EXPECT_EQ(lit, 1) << w << " x " << h;
     }
   }
+}
+
+// ---- Page after page ---------------------------------------------------------
+
+// Each page of a sequence drawn over the one before: the picture that the
+// maker keeps up to date is the one made afresh.
+struct Step {
+  const char* name;
+  std::function<void(PageImage&)> draw;
+};
+
+void ExpectAsIfMadeAfresh(PageImage page, std::span<const Step> steps, BlockShapes shapes) {
+  BlockPictureMaker maker;
+  PageImage drawn = page;
+  const BlockPicture* picture = &maker.Make(page, nullptr, 80, 25, shapes);
+  ASSERT_EQ(*picture, MakeBlockPicture(page, 80, 25, shapes));
+  for (const Step& step : steps) {
+    step.draw(page);
+    picture = &maker.Make(page, &drawn, 80, 25, shapes);
+    const BlockPicture fresh = MakeBlockPicture(page, 80, 25, shapes);
+    for (int row = 0; row < 25; ++row)
+      for (int column = 0; column < 80; ++column)
+        ASSERT_EQ(picture->At(column, row), fresh.At(column, row))
+            << step.name << " at " << column << "," << row << ": "
+            << Describe(picture->At(column, row)) << ", afresh " << Describe(fresh.At(column, row));
+    drawn = page;
+  }
+}
+
+// The cell at column 5, row 3 keeps its pixels while those around it
+// change; what it shows depends on them.
+TEST(BlockPages, ACellIsMadeAgainWhenItsNeighboursChange) {
+  const Step steps[] = {
+      {"a lone star", [](PageImage& p) { Set(p, 42, 45, kWhite); }},
+      {"four white dots in the cell to the right: the star is no longer lone",
+       [](PageImage& p) {
+         for (int y : {43, 46, 49, 52}) Set(p, 49 + y % 5, y, kWhite);
+       }},
+      {"the dots go: lone again",
+       [](PageImage& p) {
+         for (int y : {43, 46, 49, 52}) Set(p, 49 + y % 5, y, kBlack);
+       }},
+      {"three dots in the cell, none lone",
+       [](PageImage& p) {
+         Set(p, 42, 45, kBlack);
+         Set(p, 41, 43, kWhite);
+         Set(p, 44, 48, kWhite);
+         Set(p, 47, 55, kWhite);
+       }},
+      {"a pixel across the right border joins the one in the corner",
+       [](PageImage& p) { Set(p, 48, 54, kWhite); }},
+      {"and one across the bottom border",
+       [](PageImage& p) {
+         Set(p, 48, 54, kBlack);
+         Set(p, 46, 56, kWhite);
+       }},
+      {"that pixel goes", [](PageImage& p) { Set(p, 46, 56, kBlack); }},
+  };
+  for (BlockShapes shapes : {BlockShapes::kQuadrants, BlockShapes::kHalves})
+    ExpectAsIfMadeAfresh(Page([](int, int) { return kBlack; }), steps, shapes);
+  // Each step shows: the star goes dark next to the dots and back, the
+  // joined pixel lights its quarter.
+  PageImage page = Page([](int, int) { return kBlack; });
+  BlockPictureMaker maker;
+  std::vector<BlockCell> seen;
+  PageImage drawn = page;
+  maker.Make(page, nullptr, 80, 25, BlockShapes::kQuadrants);
+  for (const Step& step : steps) {
+    step.draw(page);
+    seen.push_back(maker.Make(page, &drawn, 80, 25, BlockShapes::kQuadrants).At(5, 3));
+    drawn = page;
+  }
+  EXPECT_EQ(seen[0], (BlockCell{1, kWhite, kBlack})) << Describe(seen[0]);
+  EXPECT_EQ(seen[1], (BlockCell{0, kBlack, kBlack})) << Describe(seen[1]);
+  EXPECT_EQ(seen[2], seen[0]);
+  EXPECT_EQ(seen[3], (BlockCell{0, kBlack, kBlack})) << Describe(seen[3]);
+  EXPECT_EQ(seen[4], (BlockCell{8, kWhite, kBlack})) << Describe(seen[4]);
+  EXPECT_EQ(seen[5], seen[4]);
+  EXPECT_EQ(seen[6], seen[3]);
+}
+
+// Moving stars of three colours, fill patterns drawn over them, lines, and
+// the page cleared: page after page as an animation draws them.
+TEST(BlockPages, AnAnimationGivesThePicturesMadeAfresh) {
+  std::uint32_t seed = 1;
+  auto random = [&seed](int n) {
+    seed = seed * 134775813u + 1u;
+    return static_cast<int>((std::uint64_t{seed} * static_cast<std::uint32_t>(n)) >> 32);
+  };
+  auto stars = [&](PageImage& p) {
+    for (int i = 0; i < 300; ++i)
+      Set(p, random(640), random(350), std::array{kWhite, kLightGrey, kYellow}[random(3)]);
+  };
+  auto box = [&](PageImage& p) {
+    const int x0 = random(600), y0 = random(320), w = random(60), h = random(40);
+    const int pattern = random(4);
+    const auto colour = static_cast<std::uint8_t>(random(16));
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x)
+        if (pattern == 0 || (pattern == 1 && (x + y) % 2) || (pattern == 2 && x % 4 == 0) ||
+            (pattern == 3 && (x == x0 || y == y0)))
+          Set(p, x, y, colour);
+  };
+  auto clear = [](std::uint8_t colour) {
+    return [colour](PageImage& p) { std::fill(p.pixels.begin(), p.pixels.end(), colour); };
+  };
+  const Step animation[] = {
+      {"stars", stars},
+      {"the stars move",
+       [&](PageImage& p) {
+         clear(kBlack)(p);
+         stars(p);
+       }},
+      {"a box", box},
+      {"boxes",
+       [&](PageImage& p) {
+         for (int i = 0; i < 8; ++i) box(p);
+       }},
+      {"stars over the boxes", stars},
+      {"a line along a row of cell borders",
+       [](PageImage& p) {
+         for (int x = 0; x < 640; ++x) Set(p, x, 14 * 7, kLightCyan);
+       }},
+      {"cleared", clear(kBlue)},
+      {"stars on blue", stars},
+      {"unchanged", [](PageImage&) {}},
+  };
+  for (BlockShapes shapes : {BlockShapes::kQuadrants, BlockShapes::kHalves})
+    for (int round = 0; round < 3; ++round)
+      ExpectAsIfMadeAfresh(Page([](int, int) { return kBlack; }), animation, shapes);
+}
+
+// Without the page before, with other cells or shapes than last time, or
+// on a page of another size, every cell is made.
+TEST(BlockPages, SomethingElseThanLastTimeMakesEveryCell) {
+  PageImage page = Page([](int x, int y) { return (x / 8 + y / 14) % 3 ? kBlue : kRed; });
+  PageImage other = Page([](int x, int) { return x < 320 ? kGreen : kYellow; });
+  const PageImage small{320, 200, std::vector<std::uint8_t>(320 * 200, kLightRed)};
+  BlockPictureMaker maker;
+  maker.Make(page, nullptr, 80, 25, BlockShapes::kQuadrants);
+  EXPECT_EQ(maker.Make(other, nullptr, 80, 25, BlockShapes::kQuadrants),
+            MakeBlockPicture(other, 80, 25, BlockShapes::kQuadrants))
+      << "no page before";
+  EXPECT_EQ(maker.Make(page, &other, 80, 25, BlockShapes::kHalves),
+            MakeBlockPicture(page, 80, 25, BlockShapes::kHalves))
+      << "other shapes";
+  EXPECT_EQ(maker.Make(other, &page, 40, 25, BlockShapes::kHalves),
+            MakeBlockPicture(other, 40, 25, BlockShapes::kHalves))
+      << "other cells";
+  EXPECT_EQ(maker.Make(small, &other, 40, 25, BlockShapes::kHalves),
+            MakeBlockPicture(small, 40, 25, BlockShapes::kHalves))
+      << "a smaller page";
+  PageImage damaged = small;
+  damaged.pixels.resize(10);
+  EXPECT_EQ(maker.Make(damaged, &small, 40, 25, BlockShapes::kHalves),
+            MakeBlockPicture(damaged, 40, 25, BlockShapes::kHalves))
+      << "a damaged page";
+  EXPECT_EQ(maker.Make(small, &damaged, 40, 25, BlockShapes::kHalves),
+            MakeBlockPicture(small, 40, 25, BlockShapes::kHalves))
+      << "after a damaged page";
 }
 
 // ---- Eight colours ----------------------------------------------------------

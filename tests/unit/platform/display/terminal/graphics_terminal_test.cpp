@@ -750,6 +750,57 @@ TEST(PageRows, RowsOfThePlanesAreThoseOfThePageReadWhole) {
 constexpr GraphicsKind kAllKinds[] = {GraphicsKind::kSixel, GraphicsKind::kBlocks,
                                       GraphicsKind::kKitty, GraphicsKind::kInline};
 
+// Block frames of a moving star field, one after another, after the
+// screen is lost, and after the form changes: each brings the terminal from
+// the picture it shows to the new page's.
+TEST(GraphicsPacing, BlockFramesBringTheTerminalFromOnePictureToTheNext) {
+  Presenter s(GraphicsKind::kBlocks, false);
+  PageImage page = Page(640, 350);
+  std::mt19937 random(3);
+  auto move_stars = [&] {
+    page.pixels.assign(page.pixels.size(), 0);
+    for (int i = 0; i < 200; ++i)
+      Set(page, static_cast<int>(random() % 640), static_cast<int>(random() % 350),
+          static_cast<std::uint8_t>(7 + random() % 2 * 8));
+  };
+  auto fresh = [&] { return MakeBlockPicture(page, 80, 25, BlockShapes::kQuadrants); };
+  move_stars();
+  BlockPicture shown = fresh();
+  ASSERT_EQ(s.FrameAt(page, 1, 0ms), BlockBytes(shown, nullptr, Identity(), ColourDepth::k256));
+  std::uint64_t generation = 1;
+  auto next = [&](const char* what, bool whole) {
+    ++generation;
+    const BlockPicture want = fresh();
+    EXPECT_EQ(s.FrameAt(page, generation, std::chrono::milliseconds(50 * generation)),
+              BlockBytes(want, whole ? nullptr : &shown, Identity(), ColourDepth::k256))
+        << what << ", frame " << generation;
+    shown = want;
+  };
+  for (int i = 0; i < 5; ++i) {
+    move_stars();
+    next("the stars moved", false);
+  }
+  s.p.Invalidate();
+  next("the screen lost, the page the same", true);
+  move_stars();
+  s.p.Invalidate();
+  next("the screen lost and the stars moved", true);
+  move_stars();
+  next("the stars moved", false);
+  GraphicsPresenter::Terminal t = s.p.GetTerminal();
+  t.kind = GraphicsKind::kSixel;
+  s.p.SetTerminal(t);
+  move_stars();
+  ++generation;
+  ASSERT_FALSE(s.FrameAt(page, generation, std::chrono::milliseconds(50 * generation)).empty());
+  t.kind = GraphicsKind::kBlocks;
+  s.p.SetTerminal(t);
+  move_stars();
+  next("blocks again after sixel", true);
+  move_stars();
+  next("the stars moved", false);
+}
+
 TEST(GraphicsPacing, AnUnchangedPageSendsNothingUntilTheScreenIsLost) {
   for (GraphicsKind kind : kAllKinds) {
     const int k = static_cast<int>(kind);
