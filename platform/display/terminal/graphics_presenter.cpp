@@ -247,9 +247,8 @@ std::string GraphicsPresenter::Frame(PageRows& page, const std::array<Rgb, 16>& 
     // made last (blocks_drawn_, unless invalid_); both pages' memory is kept
     // from frame to frame.
     page.ReadInto(blocks_page_);
-    const BlockPicture& blocks =
-        blocks_.Make(blocks_page_, invalid_ ? nullptr : &blocks_drawn_, kPictureColumns,
-                     kPictureRows, terminal_.shapes);
+    const BlockPicture& blocks = blocks_.Make(blocks_page_, invalid_ ? nullptr : &blocks_drawn_,
+                                              kPictureColumns, kPictureRows, terminal_.shapes);
     const std::array<std::uint8_t, 16> standard = StandardColours(palette);
     const bool whole = invalid_ || standard != shown_standard_;
     out = BlockBytes(blocks, whole ? nullptr : &shown_blocks_, standard, terminal_.depth);
