@@ -240,6 +240,8 @@ class RecordFile {
 
  private:
   int OpenFile(const ShortString& dos_path, FinalLink link, WriteWhere where, bool to_read);
+  // Takes a newly created file's descriptor, for writing from its start.
+  void TakeCreated(int fd, std::filesystem::path host_path);
   // After a write that failed within a record at byte `end`: cuts the part
   // of that record off again when nothing follows it in the file.
   void CutPartialRecord(std::int64_t end, std::size_t partial);

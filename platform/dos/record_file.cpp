@@ -105,16 +105,20 @@ int RecordFile::OpenFile(const ShortString& dos_path, FinalLink link, WriteWhere
   return kDosOk;
 }
 
+void RecordFile::TakeCreated(int fd, std::filesystem::path host_path) {
+  fd_ = fd;
+  write_protected_ = false;
+  append_ = false;
+  position_ = 0;
+  host_path_ = std::move(host_path);
+}
+
 int RecordFile::Create(const ShortString& dos_path) {
   if (IsOpen()) Close();
   dosfs::Target t;
   int fd = -1;
   if (int r = dosfs::CreateLogged(dos_path, t, fd); r != kDosOk) return r;
-  fd_ = fd;
-  write_protected_ = false;
-  append_ = false;
-  position_ = 0;
-  host_path_ = t.host;
+  TakeCreated(fd, std::move(t.host));
   return kDosOk;
 }
 
@@ -123,11 +127,7 @@ int RecordFile::CreateUnless(const ShortString& dos_path, const FileIdentity& ke
   dosfs::Target t;
   int fd = -1;
   if (int r = dosfs::CreateLoggedUnless(dos_path, keep, t, fd); r != kDosOk) return r;
-  fd_ = fd;
-  write_protected_ = false;
-  append_ = false;
-  position_ = 0;
-  host_path_ = t.host;
+  TakeCreated(fd, std::move(t.host));
   return kDosOk;
 }
 
