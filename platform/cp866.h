@@ -59,7 +59,9 @@ constexpr std::optional<std::uint8_t> UnicodeToCp866(char32_t c) {
 }
 
 // Decodes one UTF-8 sequence at text[pos]; advances pos. Returns U+FFFD and
-// advances one byte for broken input.
+// advances one byte for broken input: a cut or malformed sequence, and one
+// that is not the shortest form of its character (an overlong "/" or CR),
+// a surrogate or past U+10FFFF.
 constexpr char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
   auto b0 = static_cast<unsigned char>(text[pos]);
   if (b0 < 0x80) {
@@ -79,6 +81,11 @@ constexpr char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
       return 0xFFFD;
     }
     c = (c << 6) | (b & 0x3F);
+  }
+  constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+  if (c < kShortest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    ++pos;
+    return 0xFFFD;
   }
   pos += static_cast<std::size_t>(extra) + 1;
   return c;

@@ -119,18 +119,13 @@ std::uint8_t UpperCp866(std::uint8_t c) {
 
 std::optional<std::string> HostNameKey(std::string_view utf8) {
   std::string key;
-  std::string again;
   std::size_t pos = 0;
   while (pos < utf8.size()) {
-    std::size_t start = pos;
     char32_t c = DecodeUtf8(utf8, pos);
     auto b = UnicodeToCp866(c);
     // Raw control characters, characters outside CP866, broken or overlong
-    // UTF-8: not the image of any CP866 name.
+    // UTF-8 (U+FFFD): not the image of any CP866 name.
     if (c == 0xFFFD || !b || kCp866ToUnicode[*b] != c) return std::nullopt;
-    again.clear();
-    AppendUtf8(again, c);
-    if (again != utf8.substr(start, pos - start)) return std::nullopt;
     key += static_cast<char>(UpperCp866(*b));
   }
   return key;

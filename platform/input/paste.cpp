@@ -21,12 +21,9 @@ std::size_t TypePasted(std::string_view utf8, InputSink& sink) {
   PasteTyping typing;
   std::size_t typed = 0;
   for (std::size_t pos = 0; pos < utf8.size();) {
-    const std::size_t start = pos;
-    char32_t c = DecodeUtf8(utf8, pos);
-    // An ASCII character in more than one byte is a forged one (an Enter
-    // hidden from a check for CR): no character.
-    if (c < 0x80 && pos - start > 1) c = 0xFFFD;
-    const std::optional<BiosKey> key = typing.Key(c);
+    // An overlong form (an Enter hidden from a check for CR) decodes as no
+    // character.
+    const std::optional<BiosKey> key = typing.Key(DecodeUtf8(utf8, pos));
     if (!key) continue;
     if (!sink.TypeKey(*key)) break;
     ++typed;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 namespace {
 using pc::ShortString;
 using pc::operator""_cp;
@@ -36,6 +39,32 @@ TEST(Cp866, FromUtf8ReplacesWhatCp866Lacks) {
   EXPECT_EQ(ShortString::FromUtf8("Ёж€x").ToUtf8(), "Ёж?x");
   EXPECT_EQ(ShortString::FromUtf8("\xff\xfe").ToUtf8(), "??");
   EXPECT_EQ(ShortString::FromUtf8("\xd0").ToUtf8(), "?");  // cut sequence
+}
+
+// Only the shortest form of a character decodes to it: an overlong "/" or
+// CR, a surrogate and what lies past U+10FFFF are broken input, one byte at
+// a time.
+TEST(Utf8, OnlyWellFormedSequencesDecode) {
+  struct Case {
+    const char* name;
+    std::string_view bytes;
+    std::u32string decoded;
+  } cases[] = {
+      {"ASCII and Cyrillic", "a\xd0\x96", U"aЖ"},
+      {"three and four bytes", "\xe2\x82\xac\xf0\x9f\x98\x80", U"€\U0001F600"},
+      {"largest", "\xf4\x8f\xbf\xbf", U"\U0010FFFF"},
+      {"overlong slash", "\xc0\xaf", U"\uFFFD\uFFFD"},
+      {"overlong CR in three bytes", "\xe0\x80\x8d", U"\uFFFD\uFFFD\uFFFD"},
+      {"overlong in four bytes", "\xf0\x80\x80\xaf", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"surrogate", "\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD"},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"cut", "x\xe2\x82", U"x\uFFFD\uFFFD"},
+  };
+  for (const Case& c : cases) {
+    std::u32string got;
+    for (std::size_t pos = 0; pos < c.bytes.size();) got += pc::DecodeUtf8(c.bytes, pos);
+    EXPECT_EQ(got, c.decoded) << c.name;
+  }
 }
 
 TEST(ShortString, NeverHoldsMoreThan255) {
